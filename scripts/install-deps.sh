@@ -1,0 +1,24 @@
+#!/bin/sh
+# Installs the Debian packages that building (and, with "test", testing) Ostrel
+# needs, skipping those already present. Runs apt-get as root, or through sudo.
+set -eu
+
+packages="cmake g++ make qt6-base-dev zlib1g-dev"
+if [ "${1:-}" = test ]; then
+    packages="$packages qt6-qpa-plugins"
+fi
+
+missing=""
+for package in $packages; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+        missing="$missing $package"
+done
+[ -z "$missing" ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then
+    as_root=""
+else
+    as_root="sudo"
+fi
+$as_root apt-get update -q
+DEBIAN_FRONTEND=noninteractive $as_root apt-get install -y -q --no-install-recommends $missing

@@ -1,0 +1,675 @@
+#include "archive/ziparchive_p.h"
+
+#include <QBuffer>
+#include <QByteArrayView>
+#include <QHash>
+#include <QStringDecoder>
+#include <QStringTokenizer>
+#include <QVarLengthArray>
+#include <QtEndian>
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace Ostrel {
+
+namespace {
+
+constexpr quint32 LocalHeaderSignature = 0x04034b50;
+constexpr quint32 CentralHeaderSignature = 0x02014b50;
+constexpr quint32 EndRecordSignature = 0x06054b50;
+constexpr quint32 Zip64EndRecordSignature = 0x06064b50;
+constexpr quint32 Zip64LocatorSignature = 0x07064b50;
+
+constexpr quint64 LocalHeaderSize = 30;
+constexpr quint64 CentralHeaderSize = 46;
+constexpr quint64 EndRecordSize = 22;
+constexpr quint64 Zip64EndRecordSize = 56;
+constexpr quint64 Zip64LocatorSize = 20;
+constexpr quint64 MaximumCommentSize = 0xFFFF;
+
+constexpr quint16 EncryptedFlag = 0x0001;
+constexpr quint16 Utf8NameFlag = 0x0800;
+constexpr quint16 Zip64ExtraField = 0x0001;
+constexpr quint16 MethodStored = 0;
+constexpr quint16 MethodDeflated = 8;
+constexpr quint16 Marker16 = 0xFFFF;
+constexpr quint32 Marker32 = 0xFFFFFFFF;
+// Above this many records a hash finds entries faster than walking a directory's list.
+constexpr quint64 IndexedArchiveSize = 32;
+
+quint16 read16(const char *data)
+{
+    return qFromLittleEndian<quint16>(data);
+}
+
+quint32 read32(const char *data)
+{
+    return qFromLittleEndian<quint32>(data);
+}
+
+quint64 read64(const char *data)
+{
+    return qFromLittleEndian<quint64>(data);
+}
+
+// Whether length bytes from offset end at or before end, without overflowing.
+bool fits(quint64 offset, quint64 length, quint64 end)
+{
+    return offset <= end && length <= end - offset;
+}
+
+// Code page 437, bytes 0x80 to 0xFF: what DOS-era writers meant by names without flag bit 11.
+// clang-format off
+constexpr char16_t Cp437High[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,
+    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,
+    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,
+    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+};
+// clang-format on
+
+// What reading an entry needs from its central directory record.
+struct ZipRecord
+{
+    quint64 localHeaderOffset = 0;
+    quint64 compressedSize = 0;
+    quint64 uncompressedSize = 0;
+    quint64 size = 0; // of the whole record: header, name, extra field and comment
+    const char *name = nullptr; // the raw bytes, inside the central directory
+    quint32 crc = 0;
+    quint16 nameLength = 0;
+    quint16 method = 0;
+    quint16 flags = 0;
+};
+
+struct ZipEntryKey
+{
+    const ZipDirectory *directory;
+    QStringView name;
+};
+
+bool operator==(const ZipEntryKey &a, const ZipEntryKey &b)
+{
+    return a.directory == b.directory && a.name == b.name;
+}
+
+size_t qHash(const ZipEntryKey &key, size_t seed)
+{
+    return qHashMulti(seed, key.directory, key.name);
+}
+
+// Replaces the sizes and the offset that carry the 0xFFFFFFFF marker by their
+// values from the ZIP64 extra field; false when a needed value is missing.
+bool applyZip64Extra(ZipRecord &record, const char *extra, quint16 length)
+{
+    if (record.uncompressedSize != Marker32 && record.compressedSize != Marker32
+        && record.localHeaderOffset != Marker32)
+        return true;
+    while (length >= 4) {
+        const quint16 id = read16(extra);
+        const quint16 fieldLength = read16(extra + 2);
+        if (fieldLength > length - 4)
+            return false;
+        if (id == Zip64ExtraField) {
+            const char *value = extra + 4;
+            quint16 left = fieldLength;
+            // The field holds only the marked values, always in this order.
+            auto take = [&value, &left](quint64 &target) {
+                if (target != Marker32)
+                    return true;
+                if (left < 8)
+                    return false;
+                target = read64(value);
+                value += 8;
+                left -= 8;
+                return true;
+            };
+            return take(record.uncompressedSize) && take(record.compressedSize)
+                && take(record.localHeaderOffset);
+        }
+        extra += 4 + fieldLength;
+        length -= 4 + fieldLength;
+    }
+    return false;
+}
+
+// Reads the record at header, with available bytes left in the central
+// directory; the reason when it is damaged, else null.
+const char *readRecord(const char *header, quint64 available, ZipRecord &record)
+{
+    if (available < CentralHeaderSize)
+        return "Truncated central directory";
+    if (read32(header) != CentralHeaderSignature)
+        return "Damaged central directory";
+    record.flags = read16(header + 8);
+    record.method = read16(header + 10);
+    record.crc = read32(header + 16);
+    record.compressedSize = read32(header + 20);
+    record.uncompressedSize = read32(header + 24);
+    record.nameLength = read16(header + 28);
+    const quint16 extraLength = read16(header + 30);
+    record.localHeaderOffset = read32(header + 42);
+    record.size = CentralHeaderSize + record.nameLength + extraLength + read16(header + 32);
+    if (record.size > available)
+        return "Truncated central directory";
+    record.name = header + CentralHeaderSize;
+    if (!applyZip64Extra(record, record.name + record.nameLength, extraLength))
+        return "Damaged ZIP64 extra field";
+    return nullptr;
+}
+
+// Where the end record says the central directory is.
+struct CentralDirectoryLocation
+{
+    quint64 offset = 0;
+    quint64 size = 0;
+    quint64 count = 0;
+    quint64 endRecordOffset = 0; // of the ZIP64 end record when there is one
+};
+
+// Working state while the tree is built, reused from one record to the next
+// so that a name costs no allocation until it becomes an entry.
+struct TreeScratch
+{
+    using Text = QVarLengthArray<QChar, 256>;
+
+    // The decoded name, valid until the next call.
+    QStringView decode(QByteArrayView bytes, bool utf8Flag)
+    {
+        const bool ascii
+            = std::all_of(bytes.begin(), bytes.end(), [](char byte) { return uchar(byte) < 0x80; });
+        if (!ascii && (utf8Flag || bytes.isValidUtf8())) {
+            name.resize(utf8.requiredSpace(bytes.size()));
+            const QChar *end = utf8.appendToBuffer(name.data(), bytes);
+            return QStringView(name.constData(), end - name.constData());
+        }
+        name.resize(bytes.size());
+        QChar *out = name.data();
+        for (const char byte : bytes) {
+            const auto code = uchar(byte);
+            *out++ = QChar(code < 0x80 ? char16_t(code) : Cp437High[code - 0x80]);
+        }
+        return QStringView(name.constData(), name.size());
+    }
+
+    // Names are kept literally, so a leading byte order mark stays part of the name.
+    QStringDecoder utf8 {QStringConverter::Utf8,
+        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom};
+    Text name;
+    // The previous entry's directory: writers keep a directory's entries together,
+    // so the next entry most likely goes there too.
+    Text recentPath;
+    ZipDirectory *recentDirectory = nullptr;
+};
+
+} // namespace
+
+struct ZipArchivePrivate
+{
+    explicit ZipArchivePrivate(QIODevice *device)
+        : device(device)
+    { }
+
+    bool open();
+    bool fail(const char *reason);
+    bool readAt(quint64 offset, char *data, quint64 length) const;
+    bool locateCentralDirectory(CentralDirectoryLocation &location);
+    bool readZip64EndRecord(quint64 endRecordOffset, CentralDirectoryLocation &location);
+    bool readCentralDirectory(const CentralDirectoryLocation &location);
+    void addToTree(const ZipRecord &record, std::size_t recordOffset, TreeScratch &scratch);
+    ZipDirectory *addDirectories(QStringView path);
+    ZipEntry *find(const ZipDirectory *directory, QStringView name) const;
+    ZipDirectory *addDirectory(ZipDirectory *parent, QString name);
+    void link(ZipDirectory *parent, ZipEntry *entry);
+    const char *readEntry(std::size_t recordOffset, QByteArray &content) const;
+    const char *inflateEntry(
+        const ZipRecord &record, quint64 dataOffset, QByteArray &content) const;
+
+    QIODevice *device;
+    quint64 deviceSize = 0;
+    // Every local header and its data lie before it.
+    quint64 centralDirectoryOffset = 0;
+    QByteArray centralDirectory;
+    std::vector<std::unique_ptr<ZipDirectory>> directories; // the root first
+    std::unique_ptr<ZipFile[]> files; // as many as there are records, of which fileCount are used
+    std::size_t fileCount = 0;
+    bool indexed = false; // see IndexedArchiveSize
+    QHash<ZipEntryKey, ZipEntry *> index;
+    QString errorString;
+};
+
+bool ZipArchivePrivate::fail(const char *reason)
+{
+    errorString = QString::fromLatin1(reason);
+    indexed = false;
+    index.clear();
+    files.reset();
+    fileCount = 0;
+    directories.clear();
+    centralDirectory.clear();
+    return false;
+}
+
+bool ZipArchivePrivate::readAt(quint64 offset, char *data, quint64 length) const
+{
+    if (!fits(offset, length, deviceSize))
+        return false;
+    // The device is shared: whoever else reads it may have moved it since our last read.
+    if (!device->seek(qint64(offset)))
+        return false;
+    while (length > 0) {
+        const qint64 got = device->read(data, qint64(length));
+        if (got <= 0)
+            return false;
+        data += got;
+        length -= quint64(got);
+    }
+    return true;
+}
+
+bool ZipArchivePrivate::open()
+{
+    errorString.clear();
+    if (!device || !device->isReadable())
+        return fail("Device is not readable");
+    if (device->isSequential())
+        return fail("Device is not seekable");
+    deviceSize = quint64(std::max<qint64>(device->size(), 0));
+
+    CentralDirectoryLocation location;
+    if (!locateCentralDirectory(location))
+        return false;
+    if (location.offset > location.endRecordOffset)
+        return fail("Central directory offset out of range");
+    if (!fits(location.offset, location.size, location.endRecordOffset))
+        return fail("Central directory size out of range");
+    if (location.count > location.size / CentralHeaderSize)
+        return fail("Entry count out of range");
+    return readCentralDirectory(location);
+}
+
+bool ZipArchivePrivate::locateCentralDirectory(CentralDirectoryLocation &location)
+{
+    if (deviceSize < EndRecordSize)
+        return fail("Not a ZIP archive");
+    char record[EndRecordSize];
+    quint64 recordOffset = deviceSize - EndRecordSize;
+    if (!readAt(recordOffset, record, EndRecordSize))
+        return fail("Cannot read end record");
+    if (read32(record) != EndRecordSignature || read16(record + 20) != 0) {
+        // A comment follows the record: search back through the longest one possible.
+        const quint64 tailLength = std::min(deviceSize, EndRecordSize + MaximumCommentSize);
+        QByteArray tail(qsizetype(tailLength), Qt::Uninitialized);
+        const quint64 tailOffset = deviceSize - tailLength;
+        if (!readAt(tailOffset, tail.data(), tailLength))
+            return fail("Cannot read end record");
+        quint64 position = tailLength - EndRecordSize + 1;
+        const char *candidate = nullptr;
+        while (position-- > 0) {
+            const char *p = tail.constData() + position;
+            if (read32(p) == EndRecordSignature
+                && read16(p + 20) == tailLength - position - EndRecordSize) {
+                candidate = p;
+                break;
+            }
+        }
+        if (!candidate)
+            return fail("Not a ZIP archive");
+        std::memcpy(record, candidate, EndRecordSize);
+        recordOffset = tailOffset + position;
+    }
+
+    location.count = read16(record + 10);
+    location.size = read32(record + 12);
+    location.offset = read32(record + 16);
+    location.endRecordOffset = recordOffset;
+    if (location.count == Marker16 || location.size == Marker32 || location.offset == Marker32)
+        return readZip64EndRecord(recordOffset, location);
+    return true;
+}
+
+bool ZipArchivePrivate::readZip64EndRecord(
+    quint64 endRecordOffset, CentralDirectoryLocation &location)
+{
+    char locator[Zip64LocatorSize];
+    if (endRecordOffset < Zip64LocatorSize
+        || !readAt(endRecordOffset - Zip64LocatorSize, locator, Zip64LocatorSize)
+        || read32(locator) != Zip64LocatorSignature)
+        return fail("Missing ZIP64 end record");
+    const quint64 locatorOffset = endRecordOffset - Zip64LocatorSize;
+    const quint64 recordOffset = read64(locator + 8);
+    if (locatorOffset < Zip64EndRecordSize || recordOffset > locatorOffset - Zip64EndRecordSize)
+        return fail("ZIP64 end record out of range");
+    char record[Zip64EndRecordSize];
+    if (!readAt(recordOffset, record, Zip64EndRecordSize))
+        return fail("Cannot read ZIP64 end record");
+    if (read32(record) != Zip64EndRecordSignature || read64(record + 4) < Zip64EndRecordSize - 12)
+        return fail("Damaged ZIP64 end record");
+    location.count = read64(record + 32);
+    location.size = read64(record + 40);
+    location.offset = read64(record + 48);
+    location.endRecordOffset = recordOffset;
+    return true;
+}
+
+bool ZipArchivePrivate::readCentralDirectory(const CentralDirectoryLocation &location)
+{
+    centralDirectory = QByteArray(qsizetype(location.size), Qt::Uninitialized);
+    if (!readAt(location.offset, centralDirectory.data(), location.size))
+        return fail("Cannot read central directory");
+    centralDirectoryOffset = location.offset;
+
+    directories.push_back(std::unique_ptr<ZipDirectory>(new ZipDirectory(QString(), this)));
+    files.reset(new ZipFile[location.count]);
+    indexed = location.count > IndexedArchiveSize;
+    if (indexed)
+        index.reserve(qsizetype(location.count));
+    TreeScratch scratch;
+    quint64 position = 0;
+    for (quint64 i = 0; i < location.count; ++i) {
+        ZipRecord record;
+        if (const char *failure
+            = readRecord(centralDirectory.constData() + position, location.size - position, record))
+            return fail(failure);
+        // The local header, its copy of the name and the data lie before the central directory.
+        const quint64 localHeaderSize = LocalHeaderSize + record.nameLength;
+        if (!fits(record.localHeaderOffset, localHeaderSize, centralDirectoryOffset)
+            || !fits(record.localHeaderOffset + localHeaderSize, record.compressedSize,
+                centralDirectoryOffset))
+            return fail("Entry data out of range");
+        addToTree(record, std::size_t(position), scratch);
+        position += record.size;
+    }
+    return true;
+}
+
+// Conflicting names follow two rules, both in central-directory order. The first
+// entry of a name in a directory wins: a later file or directory of the same name
+// there is ignored. A path that needs a directory where a file already stands is
+// ignored as a whole.
+void ZipArchivePrivate::addToTree(
+    const ZipRecord &record, std::size_t recordOffset, TreeScratch &scratch)
+{
+    QStringView path = scratch.decode(
+        QByteArrayView(record.name, record.nameLength), record.flags & Utf8NameFlag);
+
+    // A trailing "/" marks a directory entry; empty components mean nothing.
+    const bool isDirectoryEntry = path.endsWith(u'/');
+    while (path.endsWith(u'/'))
+        path.chop(1);
+    if (path.isEmpty())
+        return;
+
+    const auto lastSlash = std::find(path.rbegin(), path.rend(), u'/');
+    const QStringView leaf = path.last(lastSlash - path.rbegin());
+    ZipDirectory *parent = directories.front().get();
+    if (lastSlash != path.rend()) {
+        const QStringView directoryPath = path.first(path.size() - leaf.size() - 1);
+        const QStringView recentPath(scratch.recentPath.constData(), scratch.recentPath.size());
+        if (!scratch.recentDirectory || directoryPath != recentPath) {
+            ZipDirectory *directory = addDirectories(directoryPath);
+            if (!directory)
+                return;
+            scratch.recentPath.clear();
+            scratch.recentPath.append(directoryPath.data(), directoryPath.size());
+            scratch.recentDirectory = directory;
+        }
+        parent = scratch.recentDirectory;
+    }
+    if (find(parent, leaf))
+        return;
+    if (isDirectoryEntry) {
+        addDirectory(parent, leaf.toString());
+    } else {
+        ZipFile &file = files[fileCount++];
+        file.m_name = leaf.toString();
+        file.m_archive = this;
+        file.m_record = recordOffset;
+        link(parent, &file);
+    }
+}
+
+ZipDirectory *ZipArchivePrivate::addDirectories(QStringView path)
+{
+    ZipDirectory *parent = directories.front().get();
+    for (const QStringView component : qTokenize(path, u'/', Qt::SkipEmptyParts)) {
+        ZipEntry *existing = find(parent, component);
+        if (!existing)
+            parent = addDirectory(parent, component.toString());
+        else if (existing->isDirectory())
+            parent = static_cast<ZipDirectory *>(existing);
+        else
+            return nullptr;
+    }
+    return parent;
+}
+
+ZipDirectory *ZipArchivePrivate::addDirectory(ZipDirectory *parent, QString name)
+{
+    directories.push_back(std::unique_ptr<ZipDirectory>(new ZipDirectory(name, this)));
+    ZipDirectory *directory = directories.back().get();
+    link(parent, directory);
+    return directory;
+}
+
+void ZipArchivePrivate::link(ZipDirectory *parent, ZipEntry *entry)
+{
+    if (parent->m_last)
+        parent->m_last->m_next = entry;
+    else
+        parent->m_first = entry;
+    parent->m_last = entry;
+    ++parent->m_count;
+    // The key views the entry's own name, which lives as long as the entry.
+    if (indexed)
+        index.insert(ZipEntryKey {parent, entry->name()}, entry);
+}
+
+ZipEntry *ZipArchivePrivate::find(const ZipDirectory *directory, QStringView name) const
+{
+    if (indexed)
+        return index.value(ZipEntryKey {directory, name});
+    for (ZipEntry *entry = directory->m_first; entry; entry = entry->m_next) {
+        const QString &candidate = entry->name();
+        if (candidate.size() == name.size()
+            && std::memcmp(
+                   candidate.constData(), name.data(), std::size_t(name.size()) * sizeof(QChar))
+                == 0)
+            return entry;
+    }
+    return nullptr;
+}
+
+// Fills content with the entry's whole, verified data; the reason when it cannot.
+const char *ZipArchivePrivate::readEntry(std::size_t recordOffset, QByteArray &content) const
+{
+    ZipRecord record;
+    if (const char *failure = readRecord(centralDirectory.constData() + recordOffset,
+            quint64(centralDirectory.size()) - recordOffset, record))
+        return failure;
+    if (record.flags & EncryptedFlag)
+        return "Encrypted entry";
+    if (record.method != MethodStored && record.method != MethodDeflated)
+        return "Unsupported compression method";
+    if (record.uncompressedSize > quint64(MaximumZipEntrySize))
+        return "Entry exceeds size limit";
+    if (record.method == MethodStored && record.compressedSize != record.uncompressedSize)
+        return "Uncompressed size mismatch";
+
+    QVarLengthArray<char, 256> header(qsizetype(LocalHeaderSize + record.nameLength));
+    if (!readAt(record.localHeaderOffset, header.data(), quint64(header.size()))
+        || read32(header.constData()) != LocalHeaderSignature)
+        return "Missing local header";
+    // Sizes and CRC are not compared: with flag bit 3 the local header may hold zeros.
+    if (read16(header.constData() + 8) != record.method
+        || read16(header.constData() + 26) != record.nameLength
+        || std::memcmp(header.constData() + LocalHeaderSize, record.name, record.nameLength) != 0)
+        return "Local header mismatch";
+    const quint64 dataOffset = record.localHeaderOffset + LocalHeaderSize + record.nameLength
+        + read16(header.constData() + 28);
+    if (!fits(dataOffset, record.compressedSize, centralDirectoryOffset))
+        return "Entry data out of range";
+
+    content = QByteArray(qsizetype(record.uncompressedSize), Qt::Uninitialized);
+    if (record.method == MethodDeflated) {
+        if (const char *failure = inflateEntry(record, dataOffset, content))
+            return failure;
+    } else if (!readAt(dataOffset, content.data(), record.compressedSize)) {
+        return "Cannot read entry data";
+    }
+    const uLong crc
+        = crc32(0, reinterpret_cast<const Bytef *>(content.constData()), uInt(content.size()));
+    return crc == record.crc ? nullptr : "CRC mismatch";
+}
+
+const char *ZipArchivePrivate::inflateEntry(
+    const ZipRecord &record, quint64 dataOffset, QByteArray &content) const
+{
+    z_stream stream = {};
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+        return "Cannot start decompression";
+    struct StreamEnd
+    {
+        z_stream &stream;
+        ~StreamEnd() { inflateEnd(&stream); }
+    } streamEnd {stream};
+
+    // zlib refuses a null output pointer even when there is no room to write.
+    Bytef noOutput = 0;
+    stream.next_out = content.isEmpty() ? &noOutput : reinterpret_cast<Bytef *>(content.data());
+    stream.avail_out = uInt(content.size());
+    char chunk[16384];
+    quint64 offset = dataOffset;
+    quint64 remaining = record.compressedSize;
+    for (;;) {
+        if (stream.avail_in == 0) {
+            if (remaining == 0)
+                return "Corrupt compressed data";
+            const quint64 length = std::min<quint64>(remaining, sizeof chunk);
+            if (!readAt(offset, chunk, length))
+                return "Cannot read entry data";
+            offset += length;
+            remaining -= length;
+            stream.next_in = reinterpret_cast<Bytef *>(chunk);
+            stream.avail_in = uInt(length);
+        }
+        const int result = inflate(&stream, Z_NO_FLUSH);
+        if (result == Z_STREAM_END)
+            break;
+        // No room left and the stream goes on: it holds more than the declared size.
+        if (result == Z_BUF_ERROR && stream.avail_out == 0)
+            return "Uncompressed size mismatch";
+        if (result != Z_OK)
+            return "Corrupt compressed data";
+    }
+    if (stream.avail_out != 0)
+        return "Uncompressed size mismatch";
+    if (remaining != 0 || stream.avail_in != 0)
+        return "Compressed size mismatch";
+    return nullptr;
+}
+
+ZipEntry::ZipEntry(const QString &name, bool isDirectory)
+    : m_name(name)
+    , m_isDirectory(isDirectory)
+{ }
+
+const ZipDirectory *ZipEntry::toDirectory() const
+{
+    return m_isDirectory ? static_cast<const ZipDirectory *>(this) : nullptr;
+}
+
+const ZipFile *ZipEntry::toFile() const
+{
+    return m_isDirectory ? nullptr : static_cast<const ZipFile *>(this);
+}
+
+ZipDirectory::ZipDirectory(const QString &name, const ZipArchivePrivate *archive)
+    : ZipEntry(name, true)
+    , m_archive(archive)
+{ }
+
+ZipDirectory::~ZipDirectory() = default;
+
+const ZipEntry *ZipDirectory::entry(const QString &name) const
+{
+    return m_archive->find(this, name);
+}
+
+const ZipFile *ZipDirectory::file(const QString &name) const
+{
+    const ZipEntry *found = entry(name);
+    return found ? found->toFile() : nullptr;
+}
+
+QStringList ZipDirectory::entries() const
+{
+    QStringList names;
+    names.reserve(m_count);
+    for (const ZipEntry *entry = m_first; entry; entry = entry->m_next)
+        names.append(entry->name());
+    return names;
+}
+
+ZipFile::ZipFile()
+    : ZipEntry(QString(), false)
+{ }
+
+ZipFile::~ZipFile() = default;
+
+std::unique_ptr<QIODevice> ZipFile::createDevice(QString *errorString) const
+{
+    QByteArray content;
+    if (const char *failure = m_archive->readEntry(m_record, content)) {
+        if (errorString)
+            *errorString = QString::fromLatin1(failure);
+        return nullptr;
+    }
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->setData(content);
+    buffer->open(QIODevice::ReadOnly);
+    return buffer;
+}
+
+ZipArchive::ZipArchive(QIODevice *device)
+    : d(std::make_unique<ZipArchivePrivate>(device))
+{ }
+
+ZipArchive::~ZipArchive() = default;
+
+bool ZipArchive::open(QIODevice::OpenMode mode)
+{
+    if ((mode & QIODevice::ReadWrite) != QIODevice::ReadOnly) {
+        d->errorString = QStringLiteral("Only read-only access is supported");
+        return false;
+    }
+    return rootDirectory() || d->open();
+}
+
+QString ZipArchive::errorString() const
+{
+    return d->errorString;
+}
+
+const ZipDirectory *ZipArchive::rootDirectory() const
+{
+    return d->directories.empty() ? nullptr : d->directories.front().get();
+}
+
+} // namespace Ostrel
