@@ -9,12 +9,15 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QLocale>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
+#include <vector>
 
 namespace Ostrel {
 
@@ -24,6 +27,100 @@ namespace {
 constexpr Pass::Type styleOrder[] = {
     Pass::BoardingPass, Pass::Coupon, Pass::EventTicket, Pass::Generic, Pass::StoreCard,
 };
+
+// An integer component of the rgb() and rgba() forms; anything unreadable counts as 0.
+int colorComponent(QStringView text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok, 10);
+    return ok ? value : 0;
+}
+
+// Reads "rgb(r, g, b)", "rgba(r, g, b, alpha)" with alpha from 0 to 1, and
+// hands anything else to Qt's colour names and '#' notations.
+QColor parseColor(QStringView text)
+{
+    text = text.trimmed();
+    const auto body = [text](qsizetype prefixLength) {
+        const QStringView rest = text.mid(prefixLength);
+        return rest.endsWith(u')') ? rest.chopped(1) : rest;
+    };
+    if (text.startsWith(QLatin1String("rgb("), Qt::CaseInsensitive)) {
+        const QList<QStringView> parts = body(4).split(u',');
+        if (parts.size() != 3)
+            return QColor();
+        return QColor(colorComponent(parts[0]), colorComponent(parts[1]), colorComponent(parts[2]));
+    }
+    if (text.startsWith(QLatin1String("rgba("), Qt::CaseInsensitive)) {
+        const QList<QStringView> parts = body(5).split(u',');
+        if (parts.size() != 4)
+            return QColor();
+        bool ok = false;
+        const double alpha = parts[3].trimmed().toDouble(&ok) * 255.0;
+        // Also refuses infinities and NaN, where truncating to int is undefined.
+        if (ok && !(alpha > -1.0 && alpha < 256.0))
+            return QColor();
+        return QColor(colorComponent(parts[0]), colorComponent(parts[1]), colorComponent(parts[2]),
+                      ok ? int(alpha) : 0);
+    }
+    return QColor::fromString(text);
+}
+
+// The density that an entry name gives the picture base: 1 for "base.png", d for
+// "base@<d>x.png" with d >= 2 written without leading zeros, 0 for any other name.
+quint32 imageDensity(QStringView entry, QStringView base)
+{
+    if (!entry.startsWith(base) || !entry.endsWith(QLatin1String(".png")))
+        return 0;
+    const QStringView rest = entry.mid(base.size()).chopped(4);
+    if (rest.isEmpty())
+        return 1;
+    if (!rest.startsWith(u'@') || !rest.endsWith(u'x') || rest.size() < 3 || rest[1] == u'0')
+        return 0;
+    bool ok = false;
+    const uint density = rest.mid(1).chopped(1).toUInt(&ok, 10);
+    // toUInt accepts a sign and blanks, which file names of densities never have.
+    const bool digitsOnly = std::all_of(rest.begin() + 1, rest.end() - 1,
+                                        [](QChar c) { return c.isDigit() && c.unicode() < 128; });
+    return ok && digitsOnly && density >= 2 ? density : 0;
+}
+
+// Whether an entry name belongs to the picture base: "logo" matches logo.png,
+// logo@2x.png and logo.dark.png, but not logoText.png or logo.PNG.
+QString imageFileName(const QString &base, quint32 density)
+{
+    if (density == 1)
+        return base + QLatin1String(".png");
+    return base + u'@' + QString::number(density) + QLatin1String("x.png");
+}
+
+bool matchesImageName(QStringView entry, QStringView base)
+{
+    return entry.size() > base.size() && entry.startsWith(base)
+        && (entry[base.size()] == u'@' || entry[base.size()] == u'.')
+        && entry.endsWith(QLatin1String(".png"));
+}
+
+QImage decodeImage(const ZipFile &file, quint32 density)
+{
+    const std::unique_ptr<QIODevice> device = file.createDevice();
+    if (!device)
+        return QImage();
+    QImage image = QImage::fromData(device->readAll());
+    image.setDevicePixelRatio(density);
+    return image;
+}
+
+// A path segment of the update URL that an identifier cannot break out of.
+QString pathSegment(QString identifier)
+{
+    return identifier.replace(u'%', QLatin1String("%25")).replace(u'/', QLatin1String("%2F"));
+}
+
+bool isDotSegment(const QString &identifier)
+{
+    return identifier == QLatin1String(".") || identifier == QLatin1String("..");
+}
 
 } // namespace
 
@@ -167,6 +264,317 @@ Pass *Pass::fromDevice(std::unique_ptr<QIODevice> &device, QObject *parent)
 Pass::Type Pass::type() const
 {
     return d->passType;
+}
+
+QString Pass::description() const
+{
+    return lookupMessage(d->passObject.value(QLatin1String("description")).toString());
+}
+
+QString Pass::organizationName() const
+{
+    return lookupMessage(d->passObject.value(QLatin1String("organizationName")).toString());
+}
+
+QString Pass::passTypeIdentifier() const
+{
+    return d->passObject.value(QLatin1String("passTypeIdentifier")).toString();
+}
+
+QString Pass::serialNumber() const
+{
+    return d->passObject.value(QLatin1String("serialNumber")).toString();
+}
+
+QString Pass::groupingIdentifier() const
+{
+    return d->passObject.value(QLatin1String("groupingIdentifier")).toString();
+}
+
+QString Pass::logoText() const
+{
+    return lookupMessage(d->passObject.value(QLatin1String("logoText")).toString());
+}
+
+QString Pass::authenticationToken() const
+{
+    return d->passObject.value(QLatin1String("authenticationToken")).toString();
+}
+
+QDateTime Pass::expirationDate() const
+{
+    return QDateTime::fromString(d->passObject.value(QLatin1String("expirationDate")).toString(),
+                                 Qt::ISODate);
+}
+
+QDateTime Pass::relevantDate() const
+{
+    return QDateTime::fromString(d->passObject.value(QLatin1String("relevantDate")).toString(),
+                                 Qt::ISODate);
+}
+
+bool Pass::isVoided() const
+{
+    const QJsonValue voided = d->passObject.value(QLatin1String("voided"));
+    return voided.toBool(false) || voided.toString() == QLatin1String("true");
+}
+
+QStringList Pass::preferredStyleSchemes() const
+{
+    const QJsonArray schemes = d->passObject.value(QLatin1String("preferredStyleSchemes")).toArray();
+    QStringList result;
+    result.reserve(schemes.size());
+    for (const QJsonValue &scheme : schemes)
+        result.append(scheme.toString());
+    return result;
+}
+
+QJsonObject Pass::semanticTags() const
+{
+    return d->passObject.value(QLatin1String("semantics")).toObject();
+}
+
+QUrl Pass::webServiceUrl() const
+{
+    return QUrl(d->passObject.value(QLatin1String("webServiceURL")).toString(), QUrl::TolerantMode);
+}
+
+QUrl Pass::passUpdateUrl() const
+{
+    QUrl url = webServiceUrl();
+    const QString typeIdentifier = passTypeIdentifier();
+    const QString serial = serialNumber();
+    if (!url.isValid() || isDotSegment(typeIdentifier) || isDotSegment(serial))
+        return QUrl();
+    // Built in encoded form so that each identifier stays exactly one segment;
+    // QUrl still encodes blanks, '?', '#' and non-ASCII text as it renders.
+    url.setPath(url.path(QUrl::FullyEncoded) + QLatin1String("/v1/passes/")
+                    + pathSegment(typeIdentifier) + u'/' + pathSegment(serial),
+                QUrl::TolerantMode);
+    return url;
+}
+
+QJsonValue Pass::rawValue(const QString &key) const
+{
+    return d->passObject.value(key);
+}
+
+QJsonValue Pass::rawValue(QStringView key) const
+{
+    return d->passObject.value(key);
+}
+
+QJsonValue Pass::rawValue(QLatin1String key) const
+{
+    return d->passObject.value(key);
+}
+
+QByteArray Pass::rawData() const
+{
+    if (!d->device)
+        return QByteArray();
+    const qint64 position = d->device->pos();
+    d->device->seek(0);
+    const QByteArray data = d->device->readAll();
+    d->device->seek(position);
+    return data;
+}
+
+bool Pass::hasBackgroundColor() const
+{
+    return d->passObject.value(QLatin1String("backgroundColor")).isString();
+}
+
+bool Pass::hasForegroundColor() const
+{
+    return d->passObject.value(QLatin1String("foregroundColor")).isString();
+}
+
+bool Pass::hasLabelColor() const
+{
+    return d->passObject.value(QLatin1String("labelColor")).isString() || hasForegroundColor();
+}
+
+QColor Pass::backgroundColor() const
+{
+    return parseColor(d->passObject.value(QLatin1String("backgroundColor")).toString());
+}
+
+QColor Pass::foregroundColor() const
+{
+    return parseColor(d->passObject.value(QLatin1String("foregroundColor")).toString());
+}
+
+QColor Pass::labelColor() const
+{
+    const QColor color = parseColor(d->passObject.value(QLatin1String("labelColor")).toString());
+    return color.isValid() ? color : foregroundColor();
+}
+
+bool Pass::hasImage(const QString &name) const
+{
+    if (!d->archive)
+        return false;
+    const QStringList entries = d->archive->rootDirectory()->entries();
+    return std::any_of(entries.cbegin(), entries.cend(),
+                       [&name](const QString &entry) { return matchesImageName(entry, name); });
+}
+
+QImage Pass::image(const QString &name, unsigned int devicePixelRatio) const
+{
+    const ImageCacheKey requested{name, devicePixelRatio};
+    const auto cached = d->imageCache.constFind(requested);
+    if (cached != d->imageCache.cend() && !cached->isNull())
+        return *cached;
+    if (!d->archive)
+        return QImage();
+    const ZipDirectory *root = d->archive->rootDirectory();
+    const QStringList entries = root->entries();
+
+    // Only densities with a file or a cache entry are worth visiting, densest first;
+    // walking every integer below a request of four billion would never end.
+    std::vector<quint32> densities;
+    for (const QString &entry : entries) {
+        const quint32 density = imageDensity(entry, name);
+        if (density != 0 && density <= devicePixelRatio && root->file(entry))
+            densities.push_back(density);
+    }
+    for (auto it = d->imageCache.cbegin(); it != d->imageCache.cend(); ++it) {
+        if (it.key().name == name && it.key().devicePixelRatio != 0
+            && it.key().devicePixelRatio <= devicePixelRatio)
+            densities.push_back(it.key().devicePixelRatio);
+    }
+    std::sort(densities.begin(), densities.end(), std::greater<>());
+    densities.erase(std::unique(densities.begin(), densities.end()), densities.end());
+
+    // A file that does not decode does not end the search: lower densities and
+    // then any other picture of that name get their turn.
+    std::vector<const ZipFile *> undecodable;
+    for (const quint32 density : densities) {
+        const ImageCacheKey key{name, density};
+        const ZipFile *file = root->file(imageFileName(name, density));
+        const auto hit = d->imageCache.constFind(key);
+        if (hit != d->imageCache.cend()) {
+            if (!hit->isNull())
+                return *hit;
+            undecodable.push_back(file);
+            continue;
+        }
+        if (!file)
+            continue;
+        const QImage image = decodeImage(*file, density);
+        d->imageCache.insert(key, image);
+        if (!image.isNull()) {
+            d->imageCache.insert(requested, image);
+            return image;
+        }
+        undecodable.push_back(file);
+    }
+
+    for (const QString &entry : entries) {
+        if (!matchesImageName(entry, name))
+            continue;
+        const ZipFile *file = root->file(entry);
+        if (!file || std::find(undecodable.cbegin(), undecodable.cend(), file) != undecodable.cend())
+            continue;
+        const quint32 density = imageDensity(entry, name);
+        const QImage image = decodeImage(*file, density != 0 ? density : 1);
+        if (!image.isNull()) {
+            d->imageCache.insert(requested, image);
+            return image;
+        }
+    }
+    return QImage();
+}
+
+bool Pass::hasIcon() const
+{
+    return hasImage(QStringLiteral("icon"));
+}
+
+bool Pass::hasLogo() const
+{
+    return hasImage(QStringLiteral("logo"));
+}
+
+bool Pass::hasPrimaryLogo() const
+{
+    return hasImage(QStringLiteral("primaryLogo"));
+}
+
+bool Pass::hasSecondaryLogo() const
+{
+    return hasImage(QStringLiteral("secondaryLogo"));
+}
+
+bool Pass::hasStrip() const
+{
+    return hasImage(QStringLiteral("strip"));
+}
+
+bool Pass::hasBackground() const
+{
+    return hasImage(QStringLiteral("background"));
+}
+
+bool Pass::hasArtwork() const
+{
+    return hasImage(QStringLiteral("artwork"));
+}
+
+bool Pass::hasFooter() const
+{
+    return hasImage(QStringLiteral("footer"));
+}
+
+bool Pass::hasThumbnail() const
+{
+    return hasImage(QStringLiteral("thumbnail"));
+}
+
+QImage Pass::icon(uint devicePixelRatio) const
+{
+    return image(QStringLiteral("icon"), devicePixelRatio);
+}
+
+QImage Pass::logo(uint devicePixelRatio) const
+{
+    return image(QStringLiteral("logo"), devicePixelRatio);
+}
+
+QImage Pass::primaryLogo(uint devicePixelRatio) const
+{
+    return image(QStringLiteral("primaryLogo"), devicePixelRatio);
+}
+
+QImage Pass::secondaryLogo(uint devicePixelRatio) const
+{
+    return image(QStringLiteral("secondaryLogo"), devicePixelRatio);
+}
+
+QImage Pass::strip(uint devicePixelRatio) const
+{
+    return image(QStringLiteral("strip"), devicePixelRatio);
+}
+
+QImage Pass::background(uint devicePixelRatio) const
+{
+    return image(QStringLiteral("background"), devicePixelRatio);
+}
+
+QImage Pass::artwork(uint devicePixelRatio) const
+{
+    return image(QStringLiteral("artwork"), devicePixelRatio);
+}
+
+QImage Pass::footer(uint devicePixelRatio) const
+{
+    return image(QStringLiteral("footer"), devicePixelRatio);
+}
+
+QImage Pass::thumbnail(uint devicePixelRatio) const
+{
+    return image(QStringLiteral("thumbnail"), devicePixelRatio);
 }
 
 QString Pass::lookupMessage(const QString &msg) const

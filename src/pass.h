@@ -2,8 +2,15 @@
 
 #include "ostrel_export.h"
 
+#include <QColor>
+#include <QDateTime>
+#include <QImage>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <QUrl>
 
 #include <memory>
 
@@ -26,6 +33,32 @@ class OSTREL_EXPORT Pass : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(Ostrel::Pass::Type type READ type CONSTANT)
+    Q_PROPERTY(QString description READ description CONSTANT)
+    Q_PROPERTY(QString organizationName READ organizationName CONSTANT)
+    Q_PROPERTY(QString passTypeIdentifier READ passTypeIdentifier CONSTANT)
+    Q_PROPERTY(QString serialNumber READ serialNumber CONSTANT)
+    Q_PROPERTY(QDateTime expirationDate READ expirationDate CONSTANT)
+    Q_PROPERTY(bool isVoided READ isVoided CONSTANT)
+    Q_PROPERTY(QDateTime relevantDate READ relevantDate CONSTANT)
+    Q_PROPERTY(bool hasBackgroundColor READ hasBackgroundColor CONSTANT)
+    Q_PROPERTY(bool hasForegroundColor READ hasForegroundColor CONSTANT)
+    Q_PROPERTY(bool hasLabelColor READ hasLabelColor CONSTANT)
+    Q_PROPERTY(QColor backgroundColor READ backgroundColor CONSTANT)
+    Q_PROPERTY(QColor foregroundColor READ foregroundColor CONSTANT)
+    Q_PROPERTY(QString groupingIdentifier READ groupingIdentifier CONSTANT)
+    Q_PROPERTY(QColor labelColor READ labelColor CONSTANT)
+    Q_PROPERTY(QString logoText READ logoText CONSTANT)
+    Q_PROPERTY(bool hasIcon READ hasIcon CONSTANT)
+    Q_PROPERTY(bool hasLogo READ hasLogo CONSTANT)
+    Q_PROPERTY(bool hasPrimaryLogo READ hasPrimaryLogo CONSTANT)
+    Q_PROPERTY(bool hasSecondaryLogo READ hasSecondaryLogo CONSTANT)
+    Q_PROPERTY(bool hasStrip READ hasStrip CONSTANT)
+    Q_PROPERTY(bool hasBackground READ hasBackground CONSTANT)
+    Q_PROPERTY(bool hasArtwork READ hasArtwork CONSTANT)
+    Q_PROPERTY(bool hasFooter READ hasFooter CONSTANT)
+    Q_PROPERTY(bool hasThumbnail READ hasThumbnail CONSTANT)
+    Q_PROPERTY(QStringList preferredStyleSchemes READ preferredStyleSchemes CONSTANT)
+    Q_PROPERTY(QJsonObject semanticTags READ semanticTags CONSTANT)
 
 public:
     enum Type {
@@ -49,9 +82,82 @@ public:
 
     Type type() const;
 
+    //! Texts of pass.json; the description, organization name and logo text come
+    //! back translated. Empty when the key is missing or holds no string.
+    QString description() const;
+    QString organizationName() const;
+    QString passTypeIdentifier() const;
+    QString serialNumber() const;
+    QString groupingIdentifier() const;
+    QString logoText() const;
+    QString authenticationToken() const;
+
+    //! Dates in the zone their text states; invalid when missing or not ISO 8601.
+    QDateTime expirationDate() const;
+    QDateTime relevantDate() const;
+
+    //! True when "voided" is true or the string "true".
+    bool isVoided() const;
+    QStringList preferredStyleSchemes() const;
+    //! The "semantics" object; empty when missing.
+    QJsonObject semanticTags() const;
+
+    //! The web service's base URL, as written; empty when missing.
+    QUrl webServiceUrl() const;
+    //! Where the web service serves this pass's latest version. Empty when the base
+    //! URL is not valid, or when an identifier is "." or "..", which no URL can
+    //! carry as a plain segment (QUrl always decodes "%2E").
+    QUrl passUpdateUrl() const;
+
+    //! Whether a colour text is present; it may still not parse.
+    bool hasBackgroundColor() const;
+    bool hasForegroundColor() const;
+    //! Also true when only the foreground colour, the fallback, is present.
+    bool hasLabelColor() const;
+    //! Invalid when missing or unreadable.
+    QColor backgroundColor() const;
+    QColor foregroundColor() const;
+    //! The label colour, or the foreground colour when it is missing or unreadable.
+    QColor labelColor() const;
+
+    //! Whether the package root holds a picture of this base name ("logo" for
+    //! logo.png, logo@2x.png, ...).
+    bool hasImage(const QString &name) const;
+    //! The picture for the density devicePixelRatio, or the densest one below it,
+    //! decoded once and cached; its devicePixelRatio() is the density of the file
+    //! it came from. Null when no picture of that name decodes.
+    QImage image(const QString &name, unsigned int devicePixelRatio) const;
+
+    bool hasIcon() const;
+    bool hasLogo() const;
+    bool hasPrimaryLogo() const;
+    bool hasSecondaryLogo() const;
+    bool hasStrip() const;
+    bool hasBackground() const;
+    bool hasArtwork() const;
+    bool hasFooter() const;
+    bool hasThumbnail() const;
+
+    Q_INVOKABLE QImage icon(uint devicePixelRatio = 1) const;
+    Q_INVOKABLE QImage logo(uint devicePixelRatio = 1) const;
+    Q_INVOKABLE QImage primaryLogo(uint devicePixelRatio = 1) const;
+    Q_INVOKABLE QImage secondaryLogo(uint devicePixelRatio = 1) const;
+    Q_INVOKABLE QImage strip(uint devicePixelRatio = 1) const;
+    Q_INVOKABLE QImage background(uint devicePixelRatio = 1) const;
+    Q_INVOKABLE QImage artwork(uint devicePixelRatio = 1) const;
+    Q_INVOKABLE QImage footer(uint devicePixelRatio = 1) const;
+    Q_INVOKABLE QImage thumbnail(uint devicePixelRatio = 1) const;
+
     //! The translation of msg in the catalogue chosen at load time for the
     //! UI languages, or msg itself when the catalogue has no entry for it.
     Q_INVOKABLE QString lookupMessage(const QString &msg) const;
+
+    //! The raw value of any top-level key of pass.json; undefined when missing.
+    Q_INVOKABLE QJsonValue rawValue(const QString &key) const;
+    QJsonValue rawValue(QStringView key) const;
+    QJsonValue rawValue(QLatin1String key) const;
+    //! The whole package as loaded; empty for a pass that holds no package.
+    QByteArray rawData() const;
 
     //! The language whose string table fills the catalogue ("de" for
     //! de.lproj/pass.strings); empty when no table was usable.
