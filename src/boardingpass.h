@@ -11,11 +11,24 @@ namespace Ostrel {
 class OSTREL_EXPORT BoardingPass : public Pass
 {
     Q_OBJECT
+    Q_PROPERTY(Ostrel::BoardingPass::TransitType transitType READ transitType CONSTANT)
 
 public:
+    enum TransitType {
+        Air,
+        Boat,
+        Bus,
+        Train,
+        Generic,
+    };
+    Q_ENUM(TransitType)
+
     //! An empty boarding pass that holds no package.
     explicit BoardingPass(QObject *parent = nullptr);
     ~BoardingPass() override;
+
+    //! The kind of transport; Generic when "transitType" is missing or not a known keyword.
+    TransitType transitType() const;
 };
 
 } // namespace Ostrel

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <vector>
 
 namespace Ostrel {
@@ -26,6 +27,12 @@ namespace {
 // In the order the loader tests them: the first key present decides the style.
 constexpr Pass::Type styleOrder[] = {
     Pass::BoardingPass, Pass::Coupon, Pass::EventTicket, Pass::Generic, Pass::StoreCard,
+};
+
+// The field groups in the order fields() and field() walk them.
+const QLatin1String fieldGroups[] = {
+    QLatin1String("auxiliaryFields"), QLatin1String("backFields"), QLatin1String("headerFields"),
+    QLatin1String("primaryFields"),   QLatin1String("secondaryFields"),
 };
 
 // An integer component of the rgb() and rgba() forms; anything unreadable counts as 0.
@@ -139,6 +146,19 @@ QLatin1String PassPrivate::styleKey(Pass::Type type)
         return QLatin1String("storeCard");
     }
     return QLatin1String();
+}
+
+QList<Field> PassPrivate::fieldGroup(const Pass *pass, QLatin1String group, int row) const
+{
+    const QJsonArray elements = styleObject().value(group).toArray();
+    QList<Field> fields;
+    fields.reserve(elements.size());
+    for (const QJsonValue &element : elements) {
+        Field field(element.toObject(), pass);
+        if (row < 0 || field.row() == row)
+            fields.append(std::move(field));
+    }
+    return fields;
 }
 
 void PassPrivate::loadMessages()
@@ -575,6 +595,122 @@ QImage Pass::footer(uint devicePixelRatio) const
 QImage Pass::thumbnail(uint devicePixelRatio) const
 {
     return image(QStringLiteral("thumbnail"), devicePixelRatio);
+}
+
+bool Pass::hasBarcode() const
+{
+    return !d->passObject.value(QLatin1String("barcodes")).toArray().isEmpty()
+        || !d->passObject.value(QLatin1String("barcode")).toObject().isEmpty();
+}
+
+QList<Barcode> Pass::barcodes() const
+{
+    const QJsonArray elements = d->passObject.value(QLatin1String("barcodes")).toArray();
+    QList<Barcode> result;
+    result.reserve(elements.size());
+    for (const QJsonValue &element : elements)
+        result.append(Barcode(element.toObject(), this));
+    if (result.isEmpty()) {
+        const QJsonObject single = d->passObject.value(QLatin1String("barcode")).toObject();
+        if (!single.isEmpty())
+            result.append(Barcode(single, this));
+    }
+    return result;
+}
+
+QList<Location> Pass::locations() const
+{
+    const QJsonArray elements = d->passObject.value(QLatin1String("locations")).toArray();
+    QList<Location> result;
+    result.reserve(elements.size());
+    for (const QJsonValue &element : elements)
+        result.append(Location(element.toObject()));
+    return result;
+}
+
+int Pass::maximumDistance() const
+{
+    return d->passObject.value(QLatin1String("maxDistance")).toInt(500);
+}
+
+QList<Seat> Pass::seats() const
+{
+    const QJsonArray elements =
+        semanticTags().value(QLatin1String("seats")).toArray();
+    QList<Seat> result;
+    result.reserve(elements.size());
+    for (const QJsonValue &element : elements)
+        result.append(Seat(element.toObject(), this));
+    return result;
+}
+
+QList<Field> Pass::auxiliaryFields() const
+{
+    return d->fieldGroup(this, QLatin1String("auxiliaryFields"));
+}
+
+QList<Field> Pass::backFields() const
+{
+    return d->fieldGroup(this, QLatin1String("backFields"));
+}
+
+QList<Field> Pass::headerFields() const
+{
+    return d->fieldGroup(this, QLatin1String("headerFields"));
+}
+
+QList<Field> Pass::primaryFields() const
+{
+    return d->fieldGroup(this, QLatin1String("primaryFields"));
+}
+
+QList<Field> Pass::secondaryFields() const
+{
+    return d->fieldGroup(this, QLatin1String("secondaryFields"));
+}
+
+int Pass::auxiliaryFieldsRowCount() const
+{
+    int highestRow = 0;
+    const QJsonArray elements = d->styleObject().value(QLatin1String("auxiliaryFields")).toArray();
+    for (const QJsonValue &element : elements)
+        highestRow = std::max(highestRow, element.toObject().value(QLatin1String("row")).toInt(0));
+    // Saturates rather than overflowing for a row of INT_MAX.
+    return highestRow == std::numeric_limits<int>::max() ? highestRow : highestRow + 1;
+}
+
+QList<Field> Pass::auxiliaryFieldsInRow(int row) const
+{
+    return d->fieldGroup(this, QLatin1String("auxiliaryFields"), row);
+}
+
+QList<Field> Pass::fields() const
+{
+    QList<Field> result;
+    for (const QLatin1String group : fieldGroups)
+        result.append(d->fieldGroup(this, group));
+    return result;
+}
+
+Field Pass::field(const QString &key) const
+{
+    for (const QLatin1String group : fieldGroups) {
+        const QList<Field> fields = d->fieldGroup(this, group);
+        const auto match = std::find_if(fields.cbegin(), fields.cend(),
+                                        [&key](const Field &field) { return field.key() == key; });
+        if (match != fields.cend())
+            return *match;
+    }
+    return Field();
+}
+
+QVariantMap Pass::fieldsVariantMap() const
+{
+    QVariantMap map;
+    const QList<Field> all = fields();
+    for (const Field &field : all)
+        map.insert(field.key(), QVariant::fromValue(field));
+    return map;
 }
 
 QString Pass::lookupMessage(const QString &msg) const

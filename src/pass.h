@@ -1,16 +1,22 @@
 #pragma once
 
+#include "barcode.h"
+#include "field.h"
+#include "location.h"
 #include "ostrel_export.h"
+#include "seat.h"
 
 #include <QColor>
 #include <QDateTime>
 #include <QImage>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <QVariantMap>
 
 #include <memory>
 
@@ -58,6 +64,17 @@ class OSTREL_EXPORT Pass : public QObject
     Q_PROPERTY(bool hasFooter READ hasFooter CONSTANT)
     Q_PROPERTY(bool hasThumbnail READ hasThumbnail CONSTANT)
     Q_PROPERTY(QStringList preferredStyleSchemes READ preferredStyleSchemes CONSTANT)
+    Q_PROPERTY(bool hasBarcode READ hasBarcode CONSTANT)
+    Q_PROPERTY(QList<Ostrel::Barcode> barcodes READ barcodes CONSTANT)
+    Q_PROPERTY(int auxiliaryFieldsRowCount READ auxiliaryFieldsRowCount CONSTANT)
+    Q_PROPERTY(QList<Ostrel::Field> auxiliaryFields READ auxiliaryFields CONSTANT)
+    Q_PROPERTY(QList<Ostrel::Field> backFields READ backFields CONSTANT)
+    Q_PROPERTY(QList<Ostrel::Field> headerFields READ headerFields CONSTANT)
+    Q_PROPERTY(QList<Ostrel::Field> primaryFields READ primaryFields CONSTANT)
+    Q_PROPERTY(QList<Ostrel::Field> secondaryFields READ secondaryFields CONSTANT)
+    Q_PROPERTY(QList<Ostrel::Location> locations READ locations CONSTANT)
+    Q_PROPERTY(QVariantMap field READ fieldsVariantMap CONSTANT)
+    Q_PROPERTY(QList<Ostrel::Seat> seats READ seats CONSTANT)
     Q_PROPERTY(QJsonObject semanticTags READ semanticTags CONSTANT)
 
 public:
@@ -147,6 +164,35 @@ public:
     Q_INVOKABLE QImage artwork(uint devicePixelRatio = 1) const;
     Q_INVOKABLE QImage footer(uint devicePixelRatio = 1) const;
     Q_INVOKABLE QImage thumbnail(uint devicePixelRatio = 1) const;
+
+    //! Whether barcodes() has at least one barcode.
+    bool hasBarcode() const;
+    //! The "barcodes" array, or the single "barcode" object when the array gives none.
+    QList<Barcode> barcodes() const;
+    //! The places where the pass becomes relevant, in the order pass.json gives them.
+    QList<Location> locations() const;
+    //! "maxDistance" in metres; 500 when missing or not a whole number in int range.
+    int maximumDistance() const;
+    //! The seats of the semantic tags, in their order.
+    QList<Seat> seats() const;
+
+    //! The fields of each group of the pass's style, in the order pass.json lists them.
+    QList<Field> auxiliaryFields() const;
+    QList<Field> backFields() const;
+    QList<Field> headerFields() const;
+    QList<Field> primaryFields() const;
+    QList<Field> secondaryFields() const;
+    //! The highest auxiliary row plus one, at least 1; rows need not all be used.
+    int auxiliaryFieldsRowCount() const;
+    //! The auxiliary fields of one row; all of them for a negative row.
+    Q_INVOKABLE QList<Ostrel::Field> auxiliaryFieldsInRow(int row) const;
+    //! Every field: auxiliary, back, header, primary, then secondary fields.
+    QList<Field> fields() const;
+    //! The first field with this key, in the order of fields(); a default-constructed
+    //! Field when none has it.
+    Field field(const QString &key) const;
+    //! Every field by its key; of fields sharing a key, the last one.
+    QVariantMap fieldsVariantMap() const;
 
     //! The translation of msg in the catalogue chosen at load time for the
     //! UI languages, or msg itself when the catalogue has no entry for it.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "archive/ziparchive_p.h"
+#include "field.h"
 #include "pass.h"
 
 #include <QHash>
@@ -43,6 +44,10 @@ public:
 
     // The object of the pass's own style; empty when pass.json has none.
     QJsonObject styleObject() const { return passObject.value(styleKey(passType)).toObject(); }
+
+    // The fields of one group of the style object in array order; with row >= 0,
+    // only those of that auxiliary row.
+    QList<Field> fieldGroup(const Pass *pass, QLatin1String group, int row = -1) const;
 
     void loadMessages();
     bool parseMessages(const QString &folderName);

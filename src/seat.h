@@ -1,0 +1,76 @@
+#pragma once
+
+#include "ostrel_export.h"
+
+#include <QMetaType>
+#include <QString>
+
+#include <memory>
+
+class QJsonObject;
+
+namespace Ostrel {
+
+class Pass;
+class SeatPrivate;
+
+/*!
+ * One seat assignment from a pass's semantic tags, every text translated
+ * through the pass's message catalogue.
+ *
+ * Copies share their data; moving leaves the source empty, fit only to be
+ * destroyed or assigned to. A seat must not be used after its pass is destroyed.
+ * Without a pass every text is empty and every probe false.
+ */
+class OSTREL_EXPORT Seat
+{
+    Q_GADGET
+    Q_PROPERTY(bool hasSeatAisle READ hasSeatAisle)
+    Q_PROPERTY(bool hasSeatLevel READ hasSeatLevel)
+    Q_PROPERTY(bool hasSeatNumber READ hasSeatNumber)
+    Q_PROPERTY(bool hasSeatRow READ hasSeatRow)
+    Q_PROPERTY(bool hasSeatSection READ hasSeatSection)
+    Q_PROPERTY(QString seatAisle READ seatAisle)
+    Q_PROPERTY(QString seatLevel READ seatLevel)
+    Q_PROPERTY(QString seatNumber READ seatNumber)
+    Q_PROPERTY(QString seatRow READ seatRow)
+    Q_PROPERTY(QString seatSection READ seatSection)
+
+public:
+    //! A seat with no pass and no content.
+    Seat();
+    //! Wraps a copy of obj; pass translates the texts.
+    Seat(const QJsonObject &obj, const Pass *pass);
+    Seat(const Seat &other);
+    Seat(Seat &&other) noexcept;
+    Seat &operator=(const Seat &other);
+    Seat &operator=(Seat &&other) noexcept;
+    ~Seat();
+
+    //! The translated "seatSection"; empty when missing or not a string.
+    QString seatSection() const;
+    //! The translated "seatRow"; empty when missing or not a string.
+    QString seatRow() const;
+    //! The translated "seatNumber"; empty when missing or not a string.
+    QString seatNumber() const;
+    //! The translated "seatAisle"; empty when missing or not a string.
+    QString seatAisle() const;
+    //! The translated "seatLevel"; empty when missing or not a string.
+    QString seatLevel() const;
+
+    // The probes test the translated text, so an entry translating to "" reads as absent.
+    bool hasSeatSection() const;
+    bool hasSeatRow() const;
+    bool hasSeatNumber() const;
+    bool hasSeatAisle() const;
+    bool hasSeatLevel() const;
+
+    //! Row and number run together, as airlines write seats ("12A"); either alone
+    //! when the other is empty.
+    Q_INVOKABLE QString asAirplaneSeat() const;
+
+private:
+    std::shared_ptr<const SeatPrivate> d;
+};
+
+} // namespace Ostrel
