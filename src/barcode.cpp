@@ -2,7 +2,7 @@
 
 #include "barcode_p.h"
 #include "keywordtable_p.h"
-#include "pass.h"
+#include "translation_p.h"
 
 #include <QJsonObject>
 
@@ -53,9 +53,7 @@ QString Barcode::messageEncoding() const
 
 QString Barcode::alternativeText() const
 {
-    if (!d->pass)
-        return QString();
-    return d->pass->lookupMessage(d->obj.value(QLatin1String("altText")).toString());
+    return translatedText(d->pass, d->obj, QLatin1String("altText"));
 }
 
 } // namespace Ostrel

@@ -3,6 +3,7 @@
 #include "field_p.h"
 #include "keywordtable_p.h"
 #include "pass.h"
+#include "translation_p.h"
 
 #include <QDateTime>
 #include <QGuiApplication>
@@ -81,9 +82,7 @@ QString Field::key() const
 
 QString Field::label() const
 {
-    if (!d->pass)
-        return QString();
-    return d->pass->lookupMessage(d->obj.value(QLatin1String("label")).toString());
+    return translatedText(d->pass, d->obj, QLatin1String("label"));
 }
 
 QVariant Field::value() const
@@ -123,9 +122,8 @@ QString Field::changeMessage() const
 {
     if (!d->pass)
         return QString();
-    QString message
-        = d->pass->lookupMessage(d->obj.value(QLatin1String("changeMessage")).toString());
-    return message.replace(QLatin1String("%@"), valueDisplayString());
+    return translatedText(d->pass, d->obj, QLatin1String("changeMessage"))
+        .replace(QLatin1String("%@"), valueDisplayString());
 }
 
 Qt::Alignment Field::textAlignment() const

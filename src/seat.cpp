@@ -1,24 +1,12 @@
 #include "seat.h"
 
-#include "pass.h"
 #include "seat_p.h"
+#include "translation_p.h"
 
 #include <QJsonObject>
 #include <QLatin1String>
 
 namespace Ostrel {
-
-namespace {
-
-QString translatedText(const SeatPrivate *d, QLatin1String key)
-{
-    // A moved-from seat has no data; reading it gives empty texts rather than a crash.
-    if (!d || !d->pass)
-        return QString();
-    return d->pass->lookupMessage(d->obj.value(key).toString());
-}
-
-} // namespace
 
 Seat::Seat()
     : d(std::make_shared<const SeatPrivate>())
@@ -38,27 +26,27 @@ Seat::~Seat() = default;
 
 QString Seat::seatSection() const
 {
-    return translatedText(d.get(), QLatin1String("seatSection"));
+    return translatedText(d->pass, d->obj, QLatin1String("seatSection"));
 }
 
 QString Seat::seatRow() const
 {
-    return translatedText(d.get(), QLatin1String("seatRow"));
+    return translatedText(d->pass, d->obj, QLatin1String("seatRow"));
 }
 
 QString Seat::seatNumber() const
 {
-    return translatedText(d.get(), QLatin1String("seatNumber"));
+    return translatedText(d->pass, d->obj, QLatin1String("seatNumber"));
 }
 
 QString Seat::seatAisle() const
 {
-    return translatedText(d.get(), QLatin1String("seatAisle"));
+    return translatedText(d->pass, d->obj, QLatin1String("seatAisle"));
 }
 
 QString Seat::seatLevel() const
 {
-    return translatedText(d.get(), QLatin1String("seatLevel"));
+    return translatedText(d->pass, d->obj, QLatin1String("seatLevel"));
 }
 
 bool Seat::hasSeatSection() const
