@@ -5,7 +5,7 @@ set -eu
 
 packages="cmake g++ make qt6-base-dev zlib1g-dev"
 if [ "${1:-}" = test ]; then
-    packages="$packages qt6-qpa-plugins"
+    packages="$packages qt6-qpa-plugins pkg-config"
 fi
 
 missing=""
