@@ -387,12 +387,8 @@ bool ZipArchivePrivate::readCentralDirectory(const CentralDirectoryLocation &loc
         if (const char *failure
             = readRecord(centralDirectory.constData() + position, location.size - position, record))
             return fail(failure);
-        // The local header, its copy of the name and the data lie before the central directory.
-        const quint64 localHeaderSize = LocalHeaderSize + record.nameLength;
-        if (!fits(record.localHeaderOffset, localHeaderSize, centralDirectoryOffset)
-            || !fits(record.localHeaderOffset + localHeaderSize, record.compressedSize,
-                centralDirectoryOffset))
-            return fail("Entry data out of range");
+        // An entry whose data lies outside the archive is still listed; only reading it
+        // fails, so that one damaged picture does not cost the whole package.
         addToTree(record, std::size_t(position), scratch);
         position += record.size;
     }
@@ -512,7 +508,10 @@ const char *ZipArchivePrivate::readEntry(std::size_t recordOffset, QByteArray &c
     if (record.method == MethodStored && record.compressedSize != record.uncompressedSize)
         return "Uncompressed size mismatch";
 
+    // The local header, its copy of the name and the data lie before the central directory.
     QVarLengthArray<char, 256> header(qsizetype(LocalHeaderSize + record.nameLength));
+    if (!fits(record.localHeaderOffset, quint64(header.size()), centralDirectoryOffset))
+        return "Entry data out of range";
     if (!readAt(record.localHeaderOffset, header.data(), quint64(header.size()))
         || read32(header.constData()) != LocalHeaderSignature)
         return "Missing local header";

@@ -61,7 +61,7 @@ private:
     friend struct ZipArchivePrivate;
     ZipDirectory(const QString &name, const ZipArchivePrivate *archive);
 
-    const ZipArchivePrivate *m_archive;
+    const ZipArchivePrivate *m_archive; // finds entries, through a hash in large archives
     ZipEntry *m_first = nullptr;
     ZipEntry *m_last = nullptr;
     qsizetype m_count = 0;

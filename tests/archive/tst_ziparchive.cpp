@@ -326,8 +326,9 @@ void tst_ZipArchive::lookup()
                                               "fr.lproj/pass.strings", "fr.lproj/logo.png"},
         padded));
     QVERIFY2(archive.isOpen(), qPrintable(archive.errorString()));
-    const ZipDirectory *parent = entryAt(archive.root(), directory)->toDirectory();
-    QVERIFY(parent);
+    const ZipEntry *folder = entryAt(archive.root(), directory);
+    QVERIFY(folder && folder->isDirectory());
+    const ZipDirectory *parent = folder->toDirectory();
 
     const ZipEntry *entry = parent->entry(name);
     const ZipFile *file = parent->file(name);
@@ -610,18 +611,6 @@ void tst_ZipArchive::brokenArchives_data()
         QTest::newRow("entry count one more than the records")
             << writer.bytes() << false << QStringLiteral("Truncated central directory");
     }
-    QTest::newRow("local header offset past the central directory")
-        << withEnd([](ZipWriter &w) { w.entry(1).localHeaderOffset = 0x7FFFFFFF; }) << false
-        << QStringLiteral("Entry data out of range");
-    QTest::newRow("local header offset at the central directory") << withEnd([](ZipWriter &w) {
-        w.entry(0).localHeaderOffset = uint32_t(centralDirectoryAt(twoEntries().bytes()));
-    }) << false << QStringLiteral("Entry data out of range");
-    QTest::newRow("compressed size past the central directory")
-        << withEnd([](ZipWriter &w) { w.entry(1).compressedSize = 100000; }) << false
-        << QStringLiteral("Entry data out of range");
-    QTest::newRow("compressed size of 0xFFFFFFFE")
-        << withEnd([](ZipWriter &w) { w.entry(0).compressedSize = 0xFFFFFFFE; }) << false
-        << QStringLiteral("Entry data out of range");
     {
         QByteArray bytes = good;
         patch32(bytes, centralDirectory, 0x12345678);
@@ -704,10 +693,6 @@ void tst_ZipArchive::brokenArchives_data()
         << withExtra(extra + 2, 16, 2) << false << QStringLiteral("Damaged ZIP64 extra field");
     QTest::newRow("ZIP64 extra field longer than the extra block")
         << withExtra(extra + 2, 200, 2) << false << QStringLiteral("Damaged ZIP64 extra field");
-    QTest::newRow("ZIP64 extra compressed size near 2^64") << withExtra(
-        extra + 12, 0xFFFFFFFFFFFFFFFF, 8) << false << QStringLiteral("Entry data out of range");
-    QTest::newRow("ZIP64 extra offset near 2^64") << withExtra(extra + 20, 0xFFFFFFFFFFFFFFE0,
-        8) << false << QStringLiteral("Entry data out of range");
 }
 
 void tst_ZipArchive::brokenArchives()
@@ -808,6 +793,32 @@ void tst_ZipArchive::unreadableEntries_data()
     QTest::newRow("local header offset inside data")
         << broken(1, [](ZipWriter::Entry &e) { e.localHeaderOffset = 5; }) << "icon.png"
         << QStringLiteral("Missing local header");
+    // Listed, but the data lies outside the archive: only that entry is lost.
+    const QString outOfRange = QStringLiteral("Entry data out of range");
+    QTest::newRow("local header offset past the central directory")
+        << broken(1, [](ZipWriter::Entry &e) { e.localHeaderOffset = 0x7FFFFFFF; }) << "icon.png"
+        << outOfRange;
+    QTest::newRow("local header offset at the central directory")
+        << broken(0, [](ZipWriter::Entry &e) {
+               e.localHeaderOffset = uint32_t(centralDirectoryAt(twoEntries().bytes()));
+           })
+        << "pass.json" << outOfRange;
+    QTest::newRow("compressed size past the central directory")
+        << broken(0, [](ZipWriter::Entry &e) { e.compressedSize = 100000; }) << "pass.json"
+        << outOfRange;
+    QTest::newRow("compressed size of 0xFFFFFFFE")
+        << broken(0, [](ZipWriter::Entry &e) { e.compressedSize = 0xFFFFFFFE; }) << "pass.json"
+        << outOfRange;
+    {
+        const QByteArray zip64Extra = twoEntriesWithZip64Extra().bytes();
+        const qsizetype extra = firstZip64ExtraAt(zip64Extra);
+        QByteArray bytes = zip64Extra;
+        patch64(bytes, extra + 12, 0xFFFFFFFFFFFFFFFF);
+        QTest::newRow("ZIP64 extra compressed size near 2^64") << bytes << "pass.json" << outOfRange;
+        bytes = zip64Extra;
+        patch64(bytes, extra + 20, 0xFFFFFFFFFFFFFFE0);
+        QTest::newRow("ZIP64 extra offset near 2^64") << bytes << "pass.json" << outOfRange;
+    }
     QTest::newRow("encrypted flag") << broken(0, [](ZipWriter::Entry &e) { e.flags = 1; })
                                     << "pass.json" << QStringLiteral("Encrypted entry");
     QTest::newRow("encrypted flag on an unknown method") << broken(0, [](ZipWriter::Entry &e) {

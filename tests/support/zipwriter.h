@@ -19,7 +19,9 @@ public:
         QByteArray name; // stored as given, "dir/" for a directory entry
         QByteArray data; // uncompressed content
         Method method = Deflated;
-        bool dataDescriptor = false; // flag bit 3: zeros in the local header, sizes after the data
+        // Flag bit 3: the local header holds zero for CRC and compressed size, and all
+        // three values follow the data.
+        bool dataDescriptor = false;
         // Overrides for broken archives; each replaces the computed value in
         // both the local and the central header unless a local-only one is set.
         std::optional<uint32_t> crc;
