@@ -5,7 +5,9 @@ set -eu
 
 packages="cmake g++ make qt6-base-dev zlib1g-dev"
 if [ "${1:-}" = test ]; then
-    packages="$packages qt6-qpa-plugins pkg-config"
+    # The QML test imports QtQml, whose module imports QtQml.Models and QtQml.WorkerScript.
+    packages="$packages qt6-qpa-plugins pkg-config qt6-declarative-dev qml6-module-qtqml"
+    packages="$packages qml6-module-qtqml-models qml6-module-qtqml-workerscript"
 fi
 
 missing=""

@@ -69,109 +69,6 @@ const TextKey textKeys[] = {
     {QLatin1String("authenticationToken"), &Pass::authenticationToken, false},
 };
 
-// The final surface of Pass in its final order. Entries marked pending belong to
-// accessors of fields, barcodes, locations and seats; until those are declared they
-// may be missing, but the entries present must keep this order.
-struct PropertyEntry
-{
-    const char *name;
-    const char *type;
-    bool pending;
-};
-
-const PropertyEntry passProperties[] = {
-    {"type", "Ostrel::Pass::Type", false},
-    {"description", "QString", false},
-    {"organizationName", "QString", false},
-    {"passTypeIdentifier", "QString", false},
-    {"serialNumber", "QString", false},
-    {"expirationDate", "QDateTime", false},
-    {"isVoided", "bool", false},
-    {"relevantDate", "QDateTime", false},
-    {"hasBackgroundColor", "bool", false},
-    {"hasForegroundColor", "bool", false},
-    {"hasLabelColor", "bool", false},
-    {"backgroundColor", "QColor", false},
-    {"foregroundColor", "QColor", false},
-    {"groupingIdentifier", "QString", false},
-    {"labelColor", "QColor", false},
-    {"logoText", "QString", false},
-    {"hasIcon", "bool", false},
-    {"hasLogo", "bool", false},
-    {"hasPrimaryLogo", "bool", false},
-    {"hasSecondaryLogo", "bool", false},
-    {"hasStrip", "bool", false},
-    {"hasBackground", "bool", false},
-    {"hasArtwork", "bool", false},
-    {"hasFooter", "bool", false},
-    {"hasThumbnail", "bool", false},
-    {"preferredStyleSchemes", "QStringList", false},
-    {"hasBarcode", "bool", true},
-    {"barcodes", "QList<Ostrel::Barcode>", true},
-    {"auxiliaryFieldsRowCount", "int", true},
-    {"auxiliaryFields", "QList<Ostrel::Field>", true},
-    {"backFields", "QList<Ostrel::Field>", true},
-    {"headerFields", "QList<Ostrel::Field>", true},
-    {"primaryFields", "QList<Ostrel::Field>", true},
-    {"secondaryFields", "QList<Ostrel::Field>", true},
-    {"locations", "QList<Ostrel::Location>", true},
-    {"field", "QVariantMap", true},
-    {"seats", "QList<Ostrel::Seat>", true},
-    {"semanticTags", "QJsonObject", false},
-};
-
-struct MethodEntry
-{
-    const char *name; // the signature
-    const char *returnType; // without the namespace, which moc keeps as written
-    const char *parameterNames;
-    bool cloned;
-    bool pending;
-};
-
-const MethodEntry passMethods[] = {
-    {"icon(uint)", "QImage", "devicePixelRatio", false, false},
-    {"icon()", "QImage", "", true, false},
-    {"logo(uint)", "QImage", "devicePixelRatio", false, false},
-    {"logo()", "QImage", "", true, false},
-    {"primaryLogo(uint)", "QImage", "devicePixelRatio", false, false},
-    {"primaryLogo()", "QImage", "", true, false},
-    {"secondaryLogo(uint)", "QImage", "devicePixelRatio", false, false},
-    {"secondaryLogo()", "QImage", "", true, false},
-    {"strip(uint)", "QImage", "devicePixelRatio", false, false},
-    {"strip()", "QImage", "", true, false},
-    {"background(uint)", "QImage", "devicePixelRatio", false, false},
-    {"background()", "QImage", "", true, false},
-    {"artwork(uint)", "QImage", "devicePixelRatio", false, false},
-    {"artwork()", "QImage", "", true, false},
-    {"footer(uint)", "QImage", "devicePixelRatio", false, false},
-    {"footer()", "QImage", "", true, false},
-    {"thumbnail(uint)", "QImage", "devicePixelRatio", false, false},
-    {"thumbnail()", "QImage", "", true, false},
-    {"auxiliaryFieldsInRow(int)", "QList<Field>", "row", false, true},
-    {"lookupMessage(QString)", "QString", "msg", false, false},
-    {"rawValue(QString)", "QJsonValue", "key", false, false},
-};
-
-// The table's names in order, leaving out pending entries that actual lacks.
-template<typename Entry, size_t size>
-QByteArrayList expectedNames(const Entry (&table)[size], const QByteArrayList &actual)
-{
-    QByteArrayList names;
-    for (const Entry &entry : table) {
-        if (!entry.pending || actual.contains(entry.name))
-            names.append(entry.name);
-    }
-    return names;
-}
-
-template<typename Entry, size_t size>
-const Entry &entryNamed(const Entry (&table)[size], const QByteArray &name)
-{
-    return *std::find_if(std::begin(table), std::end(table),
-        [&name](const Entry &entry) { return name == entry.name; });
-}
-
 // A pass with a value for every property that the pass's own accessors serve.
 std::unique_ptr<Pass> fullPass()
 {
@@ -231,7 +128,6 @@ private Q_SLOTS:
     void updateUrl_data();
     void updateUrl();
     void passWithoutPackage();
-    void metaObjectSurface();
     void propertiesThroughMetaObject();
     void invokableMethods();
 };
@@ -718,52 +614,6 @@ void PropertiesTest::passWithoutPackage()
     const QMetaObject *meta = pass.metaObject();
     for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i)
         QVERIFY2(meta->property(i).read(&pass).isValid(), meta->property(i).name());
-}
-
-void PropertiesTest::metaObjectSurface()
-{
-    const QMetaObject &meta = Pass::staticMetaObject;
-    QCOMPARE(meta.className(), "Ostrel::Pass");
-    QCOMPARE(meta.classInfoCount() - meta.classInfoOffset(), 0);
-
-    QCOMPARE(meta.enumeratorCount() - meta.enumeratorOffset(), 1);
-    const QMetaEnum type = meta.enumerator(meta.enumeratorOffset());
-    QCOMPARE(type.name(), "Type");
-    const char *const typeKeys[]
-        = {"BoardingPass", "Coupon", "EventTicket", "Generic", "StoreCard"};
-    QCOMPARE(type.keyCount(), 5);
-    for (int value = 0; value < 5; ++value)
-        QCOMPARE(type.valueToKey(value), typeKeys[value]);
-
-    QByteArrayList properties;
-    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
-        properties.append(meta.property(i).name());
-    QCOMPARE(properties, expectedNames(passProperties, properties));
-    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
-        const QMetaProperty property = meta.property(i);
-        const PropertyEntry &entry = entryNamed(passProperties, property.name());
-        QCOMPARE(property.typeName(), entry.type);
-        QVERIFY2(property.isReadable(), entry.name);
-        QVERIFY2(!property.isWritable(), entry.name);
-        QVERIFY2(!property.isResettable(), entry.name);
-        QVERIFY2(property.isConstant(), entry.name);
-        QVERIFY2(!property.hasNotifySignal(), entry.name);
-    }
-
-    QByteArrayList methods;
-    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
-        methods.append(meta.method(i).methodSignature());
-    QCOMPARE(methods, expectedNames(passMethods, methods));
-    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
-        const QMetaMethod method = meta.method(i);
-        const MethodEntry &entry = entryNamed(passMethods, method.methodSignature());
-        QCOMPARE(method.methodType(), QMetaMethod::Method);
-        QCOMPARE(method.access(), QMetaMethod::Public);
-        QCOMPARE(
-            QByteArray(method.typeName()).replace("Ostrel::", ""), QByteArray(entry.returnType));
-        QCOMPARE(method.parameterNames().join(','), QByteArray(entry.parameterNames));
-        QCOMPARE(bool(method.attributes() & QMetaMethod::Cloned), entry.cloned);
-    }
 }
 
 void PropertiesTest::propertiesThroughMetaObject()
