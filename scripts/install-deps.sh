@@ -8,6 +8,8 @@ if [ "${1:-}" = test ]; then
     # The QML test imports QtQml, whose module imports QtQml.Models and QtQml.WorkerScript.
     packages="$packages qt6-qpa-plugins pkg-config qt6-declarative-dev qml6-module-qtqml"
     packages="$packages qml6-module-qtqml-models qml6-module-qtqml-workerscript"
+    # The fuzz harnesses: clang, libFuzzer with the sanitizer runtimes, and the symbolizer.
+    packages="$packages clang libclang-rt-14-dev llvm-14"
 fi
 
 missing=""

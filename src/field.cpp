@@ -1,5 +1,6 @@
 #include "field.h"
 
+#include "archive/ziparchive_p.h"
 #include "field_p.h"
 #include "keywordtable_p.h"
 #include "pass.h"
@@ -10,6 +11,7 @@
 #include <QJsonValue>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Ostrel {
@@ -122,8 +124,15 @@ QString Field::changeMessage() const
 {
     if (!d->pass)
         return QString();
-    return translatedText(d->pass, d->obj, QLatin1String("changeMessage"))
-        .replace(QLatin1String("%@"), valueDisplayString());
+    QString message = translatedText(d->pass, d->obj, QLatin1String("changeMessage"));
+    const QString value = valueDisplayString();
+    // Thousands of placeholders and a long value, a kilobyte once compressed, would ask
+    // for gigabytes: a message that would outgrow the reader's entry cap reads as empty.
+    const qsizetype placeholders = message.count(QLatin1String("%@"));
+    const qsizetype room = std::max<qsizetype>(MaximumZipEntrySize - message.size(), 0);
+    if (placeholders > 0 && value.size() > 2 && value.size() - 2 > room / placeholders)
+        return QString();
+    return message.replace(QLatin1String("%@"), value);
 }
 
 Qt::Alignment Field::textAlignment() const

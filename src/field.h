@@ -57,7 +57,8 @@ public:
     //! value() formatted for the default locale; empty when the value is invalid.
     QString valueDisplayString() const;
     //! The translated change notification with every "%@" replaced by
-    //! valueDisplayString(); a null string without a pass.
+    //! valueDisplayString(); a null string without a pass, or when the result would
+    //! be longer than 64 Mi characters.
     QString changeMessage() const;
     //! The horizontal alignment; the natural one for the application's layout
     //! direction when the pass names none.

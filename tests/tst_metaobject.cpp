@@ -497,8 +497,9 @@ void MetaObjectTest::debugOutput_data()
         << debugText(BoardingPass::Generic) << QByteArray("Ostrel::BoardingPass::Generic");
     QTest::newRow("Generic pass type")
         << debugText(Pass::Generic) << QByteArray("Ostrel::Pass::Generic");
+    // 12 has no key yet lies within the values Format can hold (0 to 15); 42 would not.
     QTest::newRow("value without a key")
-        << debugText(Barcode::Format(42)) << QByteArray("Ostrel::Barcode::Format(42)");
+        << debugText(Barcode::Format(12)) << QByteArray("Ostrel::Barcode::Format(12)");
     QTest::newRow("enumerator in a variant")
         << debugText(QVariant::fromValue(Pass::StoreCard))
         << QByteArray("QVariant(Ostrel::Pass::Type, Ostrel::Pass::StoreCard)");

@@ -18,6 +18,10 @@ public:
     {
         QByteArray name; // stored as given, "dir/" for a directory entry
         QByteArray data; // uncompressed content
+        // Written as the entry's data in place of data's compressed form, as given (a
+        // prepared deflate stream, such as a bomb); crc and uncompressedSize then say
+        // what it inflates to.
+        std::optional<QByteArray> payload;
         Method method = Deflated;
         // Flag bit 3: the local header holds zero for CRC and compressed size, and all
         // three values follow the data.

@@ -1,0 +1,461 @@
+#include "packages.h"
+
+#include "zipwriter.h"
+
+#include <QString>
+#include <QStringEncoder>
+#include <QtEndian>
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <functional>
+
+namespace Packages {
+
+namespace {
+
+constexpr int EndRecordSize = 22;
+constexpr int LocalHeaderSize = 30;
+
+const char *const standardPictures[] = {"icon", "logo", "strip", "thumbnail", "background",
+    "footer", "primaryLogo", "secondaryLogo", "artwork"};
+
+void putBigEndian32(QByteArray &out, uint32_t value)
+{
+    char bytes[4];
+    qToBigEndian(value, bytes);
+    out.append(bytes, 4);
+}
+
+QByteArray pngChunk(const char *type, const QByteArray &data)
+{
+    QByteArray chunk;
+    putBigEndian32(chunk, uint32_t(data.size()));
+    QByteArray body(type, 4);
+    body += data;
+    chunk += body;
+    putBigEndian32(chunk,
+        uint32_t(crc32(0, reinterpret_cast<const Bytef *>(body.constData()), uInt(body.size()))));
+    return chunk;
+}
+
+QByteArray zlibCompressed(const QByteArray &data)
+{
+    uLongf size = compressBound(uLong(data.size()));
+    QByteArray out(qsizetype(size), Qt::Uninitialized);
+    if (compress(reinterpret_cast<Bytef *>(out.data()), &size,
+            reinterpret_cast<const Bytef *>(data.constData()), uLong(data.size()))
+        != Z_OK)
+        return QByteArray();
+    out.truncate(qsizetype(size));
+    return out;
+}
+
+// A PNG file of an 8-bit RGB picture with the given header size and scanlines.
+QByteArray pngFile(uint32_t width, uint32_t height, const QByteArray &scanlines)
+{
+    QByteArray header;
+    putBigEndian32(header, width);
+    putBigEndian32(header, height);
+    // Depth 8, RGB, deflate, no filter, no interlace.
+    header += QByteArray("\x08\x02\x00\x00\x00", 5);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header)
+        + pngChunk("IDAT", zlibCompressed(scanlines)) + pngChunk("IEND", QByteArray());
+}
+
+QByteArray scanline(uint32_t width)
+{
+    QByteArray row(1, '\0'); // filter type "none"
+    for (uint32_t x = 0; x < width; ++x)
+        row += QByteArray("\x20\x60\xC0", 3);
+    return row;
+}
+
+// Every member deflated except pass.json, which is stored.
+QByteArray write(const QList<QPair<QByteArray, QByteArray>> &members,
+    const std::function<void(ZipWriter &)> &tweak = {})
+{
+    ZipWriter writer;
+    for (const auto &member : members)
+        writer.add(member.first, member.second,
+            member.first == "pass.json" ? ZipWriter::Stored : ZipWriter::Deflated);
+    if (tweak)
+        tweak(writer);
+    return writer.bytes();
+}
+
+int memberIndex(const QByteArray &name)
+{
+    const auto members = baseMembers();
+    const auto found = std::find_if(members.cbegin(), members.cend(),
+        [&name](const QPair<QByteArray, QByteArray> &member) { return member.first == name; });
+    return found == members.cend() ? -1 : int(found - members.cbegin());
+}
+
+uint32_t read32(const QByteArray &bytes, qsizetype offset)
+{
+    return qFromLittleEndian<uint32_t>(bytes.constData() + offset);
+}
+
+uint16_t read16(const QByteArray &bytes, qsizetype offset)
+{
+    return qFromLittleEndian<uint16_t>(bytes.constData() + offset);
+}
+
+// data as a raw deflate stream, flushed with flush (Z_FULL_FLUSH or Z_FINISH).
+QByteArray rawDeflated(const QByteArray &data, int flush)
+{
+    z_stream stream = {};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
+    QByteArray out(qsizetype(deflateBound(&stream, uLong(data.size())) + 16), Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, flush);
+    out.truncate(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return out;
+}
+
+QByteArray utf16WithMark(const QByteArray &utf8)
+{
+    QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    return encoder.encode(QString::fromUtf8(utf8));
+}
+
+} // namespace
+
+QByteArray png(uint32_t width, uint32_t height)
+{
+    QByteArray scanlines;
+    const QByteArray row = scanline(width);
+    for (uint32_t y = 0; y < height; ++y)
+        scanlines += row;
+    return pngFile(width, height, scanlines);
+}
+
+QByteArray pngClaiming(uint32_t width, uint32_t height)
+{
+    return pngFile(width, height, QByteArray(8, '\0'));
+}
+
+QByteArray richPassJson(const QByteArray &style)
+{
+    QByteArray json = R"json({
+  "formatVersion": 1,
+  "passTypeIdentifier": "pass.org.example.fixture",
+  "serialNumber": "S 1/2",
+  "teamIdentifier": "TEAM",
+  "organizationName": "organization",
+  "description": "description",
+  "logoText": "logo_text",
+  "groupingIdentifier": "group",
+  "authenticationToken": "token",
+  "webServiceURL": "https://passes.example.org/base/",
+  "relevantDate": "2027-04-17T08:10:00+02:00",
+  "expirationDate": "2027-04-18T00:00:00Z",
+  "voided": "true",
+  "backgroundColor": "rgb(23, 64, 128)",
+  "foregroundColor": "#ffffff",
+  "labelColor": "rgba(200, 220, 255, 0.5)",
+  "preferredStyleSchemes": ["posterEventTicket", 7, "eventTicket"],
+  "maxDistance": 250,
+  "locations": [
+    {"latitude": 52.3667, "longitude": 13.5033, "altitude": 34.5, "relevantText": "gate_opens"},
+    {"latitude": "52", "longitude": -0.4543},
+    17
+  ],
+  "barcode": {"format": "PKBarcodeFormatQR", "message": "single", "messageEncoding": "iso-8859-1"},
+  "barcodes": [
+    {"format": "PKBarcodeFormatAztec", "message": "M1DOE/JANE", "messageEncoding": "utf-8", "altText": "alt"},
+    {"format": "PKBarcodeFormatPDF417", "message": "x"},
+    {"format": "PKBarcodeFormatCode128"},
+    {"format": "PKBarcodeFormatUnknown", "message": 3},
+    []
+  ],
+  "semantics": {
+    "seats": [
+      {"seatSection": "section", "seatRow": "12", "seatNumber": "A", "seatAisle": "aisle", "seatLevel": "2"},
+      {"seatNumber": "B"},
+      "seat"
+    ]
+  },
+  "STYLE": {
+    "transitType": "PKTransitTypeTrain",
+    "headerFields": [
+      {"key": "gate", "label": "gate", "value": "B12", "changeMessage": "gate_changed %@ (%@)"}
+    ],
+    "primaryFields": [
+      {"key": "origin", "label": "origin", "value": "BER", "textAlignment": "PKTextAlignmentCenter"},
+      {"key": "when", "label": "when", "value": "2027-04-17T07:40:00+02:00", "dateStyle": "PKDateStyleFull", "timeStyle": "PKDateStyleShort"}
+    ],
+    "secondaryFields": [
+      {"key": "day", "value": "2027-04-17", "dateStyle": "PKDateStyleMedium", "timeStyle": "PKDateStyleNone"},
+      {"key": "time", "value": "2027-04-17T07:40:00Z", "dateStyle": "PKDateStyleNone"},
+      {"key": "price", "label": "price", "value": 1234.5, "currencyCode": "EUR"},
+      {"key": "count", "value": 1e19},
+      {"key": "fraction", "value": -0.125, "textAlignment": "PKTextAlignmentRight"}
+    ],
+    "auxiliaryFields": [
+      {"key": "seat", "label": "seat", "value": "12A", "row": 0},
+      {"key": "class", "label": "class", "value": "economy", "row": 1, "textAlignment": "PKTextAlignmentNatural"},
+      {"key": "late", "row": 2147483647, "value": true},
+      {"key": "seat", "label": "duplicate key", "value": null, "row": -4}
+    ],
+    "backFields": [
+      {"key": "terms", "label": "terms", "attributedValue": "<a href='https://example.org'>terms</a> &amp; more", "value": "terms"},
+      "not an object"
+    ]
+  }
+})json";
+    return json.replace("STYLE", style);
+}
+
+QList<QPair<QByteArray, QByteArray>> richMembers(const QByteArray &style)
+{
+    const QByteArray english = R"strings(/* English */
+"organization" = "Example Rail";
+"description" = "Train ticket";
+"logo_text" = "Example";
+"gate" = "Gate";
+"gate_changed %@ (%@)" = "Gate changed to %@ (was %@)";
+"origin" = "From";
+"when" = "Departure";
+"price" = "Price";
+"seat" = "Seat";
+"class" = "Class";
+"economy" = "Economy \"plus\"\n";
+"terms" = "Terms";
+"section" = "Section";
+"aisle" = "Aisle";
+"alt" = "Ticket";
+"gate_opens" = "The gate opens";
+)strings";
+    const QByteArray german = R"("organization" = "Beispielbahn";
+"description" = "Fahrkarte";
+"gate" = "Gleis";
+"seat" = "Platz";
+"economy" = "Zweite Klasse";
+"empty" = "";
+)";
+    QList<QPair<QByteArray, QByteArray>> members = {
+        {"pass.json", richPassJson(style)},
+        {"en.lproj/pass.strings", english},
+        {"de.lproj/pass.strings", utf16WithMark(german)},
+    };
+    for (const char *picture : standardPictures) {
+        for (uint32_t density = 1; density <= 3; ++density) {
+            const QByteArray suffix
+                = density == 1 ? QByteArray(".png") : '@' + QByteArray::number(density) + "x.png";
+            members.append({picture + suffix, png(2 * density, density)});
+        }
+    }
+    members.append({"logo.dark.png", png(3, 3)});
+    members.append({"icon@0x.png", png(1, 1)});
+    return members;
+}
+
+QByteArray richPass(const QByteArray &style)
+{
+    return write(richMembers(style), [](ZipWriter &writer) {
+        writer.addDirectory("de.lproj");
+        writer.entry(1).dataDescriptor = true;
+    });
+}
+
+QList<QPair<QByteArray, QByteArray>> baseMembers()
+{
+    return {
+        {"pass.json",
+            R"({"formatVersion": 1, "description": "greeting", "generic": {"primaryFields": [{"key": "k", "label": "greeting", "value": "v", "changeMessage": "%@"}]}})"},
+        {"en.lproj/pass.strings", R"("greeting" = "Hello";)"},
+        {"icon.png", png(2, 2)},
+    };
+}
+
+QByteArray basePackage()
+{
+    return write(baseMembers());
+}
+
+QByteArray truncatedIn(Region region, bool keepEndRecord)
+{
+    const QByteArray whole = basePackage();
+    const QByteArray endRecord = whole.right(EndRecordSize);
+    const qsizetype centralDirectory = qsizetype(read32(endRecord, 16));
+    const qsizetype firstData
+        = LocalHeaderSize + read16(whole, 26) + read16(whole, 28); // name and extra field
+    qsizetype cut = 0;
+    switch (region) {
+    case Region::LocalHeader:
+        cut = LocalHeaderSize / 2;
+        break;
+    case Region::Data:
+        cut = firstData + 5;
+        break;
+    case Region::CentralDirectory:
+        cut = centralDirectory + 20;
+        break;
+    case Region::EndRecord:
+        cut = whole.size() - EndRecordSize / 2;
+        break;
+    }
+    return whole.left(cut) + (keepEndRecord ? endRecord : QByteArray());
+}
+
+QByteArray wrongCrc(const QByteArray &member)
+{
+    return write(baseMembers(),
+        [&member](ZipWriter &writer) { writer.entry(memberIndex(member)).crc = 0x12345678; });
+}
+
+QByteArray bomb(const QByteArray &member, uint64_t declaredSize, uint64_t inflatedSize)
+{
+    // A full flush leaves no reference to earlier data, so one compressed chunk of
+    // zeros, repeated, continues any stream; a last chunk finishes it.
+    constexpr qsizetype chunkSize = 1 << 20;
+    const QByteArray zeros(chunkSize, '\0');
+    const QByteArray chunk = rawDeflated(zeros, Z_FULL_FLUSH);
+    const uLong chunkCrc = crc32(0, reinterpret_cast<const Bytef *>(zeros.constData()), chunkSize);
+    QByteArray out;
+    uLong crc = crc32(0, nullptr, 0);
+    uint64_t left = inflatedSize;
+    for (; left >= uint64_t(chunkSize); left -= chunkSize) {
+        out += chunk;
+        crc = crc32_combine(crc, chunkCrc, chunkSize);
+    }
+    const QByteArray rest = zeros.left(qsizetype(left));
+    out += rawDeflated(rest, Z_FINISH);
+    crc = crc32_combine(crc,
+        crc32(0, reinterpret_cast<const Bytef *>(rest.constData()), uInt(rest.size())),
+        rest.size());
+    return write(baseMembers(), [&](ZipWriter &writer) {
+        ZipWriter::Entry &entry = writer.entry(memberIndex(member));
+        entry.method = ZipWriter::Deflated;
+        entry.payload = out;
+        entry.crc = uint32_t(crc);
+        entry.uncompressedSize = uint32_t(declaredSize);
+    });
+}
+
+QByteArray entryCount(uint16_t count)
+{
+    return write(baseMembers(), [count](ZipWriter &writer) { writer.entryCount = count; });
+}
+
+QByteArray sharedLocalHeader()
+{
+    return write(baseMembers(), [](ZipWriter &writer) {
+        writer.entry(memberIndex("en.lproj/pass.strings")).localHeaderOffset = 0;
+    });
+}
+
+QByteArray dataIntoCentralDirectory()
+{
+    return write(baseMembers(), [](ZipWriter &writer) {
+        ZipWriter::Entry &last = writer.entry(int(baseMembers().size()) - 1);
+        last.compressedSize = uint32_t(ZipWriter::deflated(last.data).size() + 40);
+    });
+}
+
+QByteArray entryInsideEntry()
+{
+    const QByteArray passJson = baseMembers().constFirst().second;
+    ZipWriter inner;
+    inner.add("pass.json", passJson, ZipWriter::Stored);
+    const QByteArray innerBytes = inner.bytes();
+    const QByteArray localEntry
+        = innerBytes.left(qsizetype(read32(innerBytes.right(EndRecordSize), 16)));
+
+    // PNG readers stop at IEND, so the icon still decodes with the entry behind it.
+    const QByteArray icon = png(2, 2);
+    ZipWriter writer;
+    writer.add("icon.png", icon + localEntry, ZipWriter::Stored);
+    const int passIndex = writer.add("pass.json", passJson, ZipWriter::Stored);
+    writer.entry(passIndex).localHeaderOffset
+        = uint32_t(LocalHeaderSize + qsizetype(qstrlen("icon.png")) + icon.size());
+    return writer.bytes();
+}
+
+QByteArray renamed(const QByteArray &name, const QByteArray &storedName)
+{
+    auto members = baseMembers();
+    members[memberIndex(name)].first = storedName;
+    return write(members);
+}
+
+QByteArray passJsonDirectory()
+{
+    auto members = baseMembers();
+    members.removeAt(memberIndex("pass.json"));
+    return write(members, [](ZipWriter &writer) { writer.addDirectory("pass.json"); });
+}
+
+QByteArray replaced(const QByteArray &member, const QByteArray &content)
+{
+    auto members = baseMembers();
+    members[memberIndex(member)].second = content;
+    return write(members);
+}
+
+QByteArray nestedJson(int depth)
+{
+    return R"({"generic": {"primaryFields": )" + QByteArray(depth, '[') + QByteArray(depth, ']')
+        + "}}";
+}
+
+QByteArray manyPairs(qsizetype size)
+{
+    QByteArray table;
+    table.reserve(size + 64);
+    for (qsizetype n = 0; table.size() < size; ++n) {
+        const QByteArray number = QByteArray::number(n);
+        table += "\"k" + number + "\" = \"v" + number + "\";\n";
+    }
+    return table + R"("greeting" = "Hello";)";
+}
+
+QByteArray longValue(qsizetype size)
+{
+    return R"("greeting" = ")" + QByteArray(size, 'x') + "\";";
+}
+
+QByteArray changeMessageAmplifier(qsizetype valueSize, qsizetype placeholders)
+{
+    QByteArray placeholderText;
+    for (qsizetype i = 0; i < placeholders; ++i)
+        placeholderText += "%@";
+    auto members = baseMembers();
+    members.first().second = R"({"description": "greeting", "generic": {"primaryFields": [)"
+                             R"({"key": "k", "value": ")"
+        + QByteArray(valueSize, 'x') + R"(", "changeMessage": ")" + placeholderText + R"("}]}})";
+    return ZipWriter::archive(members);
+}
+
+QByteArray manyFields(qsizetype size)
+{
+    QByteArray fields;
+    fields.reserve(size);
+    while (fields.size() < size)
+        fields += "{},";
+    fields += "{}";
+    return write({{"pass.json", R"({"generic": {"primaryFields": [)" + fields + "]}}"}});
+}
+
+QByteArray largePictures(uint32_t width, uint32_t height)
+{
+    auto members = baseMembers();
+    const QByteArray picture = png(width, height);
+    for (const char *name : standardPictures)
+        members.append({QByteArray(name) + "@2x.png", picture});
+    return write(members);
+}
+
+QByteArray bundle(const QList<QPair<QByteArray, QByteArray>> &members)
+{
+    return ZipWriter::archive(members);
+}
+
+} // namespace Packages
