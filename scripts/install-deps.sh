@@ -3,7 +3,7 @@
 # needs, skipping those already present. Runs apt-get as root, or through sudo.
 set -eu
 
-packages="cmake g++ make qt6-base-dev zlib1g-dev"
+packages="cmake g++ make qt6-base-dev zlib1g-dev libssl-dev"
 if [ "${1:-}" = test ]; then
     # The QML test imports QtQml, whose module imports QtQml.Models and QtQml.WorkerScript.
     packages="$packages qt6-qpa-plugins pkg-config qt6-declarative-dev qml6-module-qtqml"
