@@ -1,99 +1,134 @@
-// ostrel-inspect: prints what Ostrel reads from wallet pass packages.
-#include <boardingpass.h>
+// ostrel-inspect: prints what Ostrel reads from wallet pass packages and bundles.
+#include "inspection.h"
+#include "jsonreport.h"
+#include "textreport.h"
+
 #include <pass.h>
+#include <passes.h>
+#include <verification.h>
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <QLocale>
-#include <QMetaEnum>
+#include <QLoggingCategory>
 #include <QTextStream>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace {
 
+using namespace Ostrel;
+
 enum ExitCode { Success = 0, LoadFailure = 1, UsageError = 2 };
 
-QString enumKey(const Ostrel::Pass &pass, const char *property)
+// Far above any real package or bundle; it keeps a device or an endless pipe named by
+// mistake from filling the memory.
+constexpr qint64 maximumInputSize = qint64(256) << 20;
+
+// Bundles and packages are both ZIP archives. A bundle has no pass.json of its own and
+// names its members like package files; a package that merely lacks pass.json is
+// then still reported as the broken package it is.
+bool isBundle(const QStringList &rootEntries)
 {
-    const QMetaObject *meta = pass.metaObject();
-    const QMetaProperty metaProperty = meta->property(meta->indexOfProperty(property));
-    return QString::fromLatin1(metaProperty.enumerator().valueToKey(metaProperty.read(&pass).toInt()));
+    return !rootEntries.contains(QLatin1String("pass.json"))
+        && std::any_of(rootEntries.cbegin(), rootEntries.cend(), [](const QString &entry) {
+               return entry.endsWith(QLatin1String(".pkpass"), Qt::CaseInsensitive);
+           });
 }
 
-QString orNone(const QString &text)
+struct ReportOptions
 {
-    return text.isEmpty() ? QStringLiteral("(none)") : text;
-}
+    bool json = false;
+    bool verify = false;
+};
 
-QString dateText(const QDateTime &date)
+class Inspector
 {
-    return date.isValid() ? date.toString(Qt::ISODate) : QStringLiteral("(none)");
-}
+public:
+    explicit Inspector(ReportOptions options)
+        : options(options)
+    { }
 
-QString colorText(bool present, const QColor &color)
-{
-    if (!present)
-        return QStringLiteral("(none)");
-    return color.isValid() ? color.name(QColor::HexArgb) : QStringLiteral("(unreadable)");
-}
-
-const QStringList &pictureNames()
-{
-    static const QStringList names = {
-        QStringLiteral("icon"),     QStringLiteral("logo"),       QStringLiteral("primaryLogo"),
-        QStringLiteral("secondaryLogo"), QStringLiteral("strip"), QStringLiteral("background"),
-        QStringLiteral("artwork"),  QStringLiteral("footer"),     QStringLiteral("thumbnail"),
-    };
-    return names;
-}
-
-// "58x58@2": each density that requests up to @3x reach, with its pixel size.
-QString pictureText(const Ostrel::Pass &pass, const QString &name)
-{
-    QStringList sizes;
-    qreal lastRatio = 0;
-    for (uint ratio = 1; ratio <= 3; ++ratio) {
-        const QImage image = pass.image(name, ratio);
-        if (image.isNull() || image.devicePixelRatio() == lastRatio)
-            continue;
-        lastRatio = image.devicePixelRatio();
-        sizes.append(QStringLiteral("%1x%2@%3").arg(image.width()).arg(image.height()).arg(lastRatio));
+    // False when the file, or any pass in it, could not be loaded.
+    bool inspectFile(const QString &file)
+    {
+        const std::optional<QByteArray> data = read(file);
+        if (!data)
+            return false;
+        const std::unique_ptr<Passes> archive(Passes::fromData(*data));
+        const QStringList entries = archive ? archive->entries() : QStringList();
+        if (!isBundle(entries))
+            return inspectPackage(file, QString(), *data, entries);
+        bool loaded = true;
+        for (const QString &member : entries) {
+            const QByteArray memberData = archive->passData(member);
+            const std::unique_ptr<Passes> memberArchive(Passes::fromData(memberData));
+            const QStringList memberEntries
+                = memberArchive ? memberArchive->entries() : QStringList();
+            loaded &= inspectPackage(file, member, memberData, memberEntries);
+        }
+        return loaded;
     }
-    return sizes.isEmpty() ? QStringLiteral("(does not decode)") : sizes.join(u' ');
-}
 
-void printLine(QTextStream &out, const char *label, const QString &value)
-{
-    out << "  " << qSetFieldWidth(18) << Qt::left << (QLatin1String(label) + u':') << qSetFieldWidth(0)
-        << value << '\n';
-}
-
-void printPass(QTextStream &out, const QString &title, const Ostrel::Pass &pass)
-{
-    out << title << '\n';
-    printLine(out, "style", enumKey(pass, "type"));
-    printLine(out, "language", orNone(pass.localizationLanguage()));
-    printLine(out, "description", orNone(pass.description()));
-    printLine(out, "organization", orNone(pass.organizationName()));
-    printLine(out, "logo text", orNone(pass.logoText()));
-    printLine(out, "pass type", orNone(pass.passTypeIdentifier()));
-    printLine(out, "serial number", orNone(pass.serialNumber()));
-    printLine(out, "grouping", orNone(pass.groupingIdentifier()));
-    printLine(out, "relevant date", dateText(pass.relevantDate()));
-    printLine(out, "expiration date", dateText(pass.expirationDate()));
-    printLine(out, "voided", pass.isVoided() ? QStringLiteral("yes") : QStringLiteral("no"));
-    printLine(out, "background", colorText(pass.hasBackgroundColor(), pass.backgroundColor()));
-    printLine(out, "foreground", colorText(pass.hasForegroundColor(), pass.foregroundColor()));
-    printLine(out, "label colour", colorText(pass.hasLabelColor(), pass.labelColor()));
-    printLine(out, "style schemes", orNone(pass.preferredStyleSchemes().join(QLatin1String(", "))));
-    printLine(out, "web service", orNone(pass.webServiceUrl().toString()));
-    printLine(out, "update URL", orNone(QString::fromUtf8(pass.passUpdateUrl().toEncoded())));
-    for (const QString &name : pictureNames()) {
-        if (pass.hasImage(name))
-            printLine(out, "picture", name + QLatin1String(": ") + pictureText(pass, name));
+private:
+    std::optional<QByteArray> read(const QString &file)
+    {
+        QFile input(file);
+        if (!input.open(QIODevice::ReadOnly)) {
+            error(file, input.errorString());
+            return std::nullopt;
+        }
+        QByteArray data = input.read(maximumInputSize + 1);
+        if (data.size() > maximumInputSize) {
+            error(file, QStringLiteral("larger than %1 MiB").arg(maximumInputSize >> 20));
+            return std::nullopt;
+        }
+        if (input.error() != QFileDevice::NoError) {
+            error(file, input.errorString());
+            return std::nullopt;
+        }
+        return data;
     }
-}
+
+    bool inspectPackage(const QString &file, const QString &member, const QByteArray &data,
+        const QStringList &rootEntries)
+    {
+        const std::unique_ptr<Pass> pass(Pass::fromData(data));
+        Inspect::Subject subject {file, member, pass.get(), {}, {}};
+        if (!pass) {
+            // The library's warning above says why, but not about which input.
+            error(subject.title(), QStringLiteral("not a usable pass package"));
+            return false;
+        }
+        subject.pictures = Inspect::readPictures(*pass, rootEntries);
+        if (options.verify)
+            subject.verification = Verification::verify(data);
+        if (options.json) {
+            out << QString::fromUtf8(Inspect::jsonDocument(subject)) << '\n';
+        } else {
+            if (printed)
+                out << '\n';
+            Inspect::printText(out, subject);
+        }
+        printed = true;
+        // Keeps the report in step with the warnings on standard error.
+        out.flush();
+        return true;
+    }
+
+    void error(const QString &input, const QString &reason)
+    {
+        err << QCoreApplication::applicationName() << ": " << input << ": " << reason << Qt::endl;
+    }
+
+    QTextStream out {stdout};
+    QTextStream err {stderr};
+    const ReportOptions options;
+    bool printed = false;
+};
 
 } // namespace
 
@@ -101,45 +136,56 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ostrel-inspect"));
+    // Qt relays libpng's complaints about the colour profiles of many real pictures, which
+    // decode fine; they would bury the warnings about packages that do not load.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio.info=false"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Prints the content of wallet pass packages."));
+    parser.setApplicationDescription(QStringLiteral(
+        "Prints the content of wallet pass packages (.pkpass) and bundles (.pkpasses)."));
     parser.addHelpOption();
+    const QCommandLineOption jsonOption(
+        QStringLiteral("json"), QStringLiteral("Prints one JSON document per pass, one per line."));
+    parser.addOption(jsonOption);
     const QCommandLineOption languageOption(QStringLiteral("language"),
         QStringLiteral("Reads the passes as a user of this UI language would (e.g. de-DE)."),
         QStringLiteral("tag"));
     parser.addOption(languageOption);
-    parser.addPositionalArgument(QStringLiteral("package"), QStringLiteral("A .pkpass file."),
-                                 QStringLiteral("package..."));
+    const QCommandLineOption verifyOption(QStringLiteral("verify"),
+        QStringLiteral("Also checks each pass's signature and manifest, and reports the result."));
+    parser.addOption(verifyOption);
+    parser.addPositionalArgument(QStringLiteral("package"),
+        QStringLiteral("A .pkpass package or a .pkpasses bundle."), QStringLiteral("package..."));
+
+    QTextStream err(stderr);
     if (!parser.parse(QCoreApplication::arguments())) {
-        QTextStream(stderr) << parser.errorText() << '\n';
+        err << parser.errorText() << '\n';
         return UsageError;
     }
     if (parser.isSet(QStringLiteral("help")))
         parser.showHelp(Success);
     const QStringList packages = parser.positionalArguments();
     if (packages.isEmpty()) {
-        QTextStream(stderr) << parser.helpText();
+        err << parser.helpText();
         return UsageError;
     }
     if (parser.isSet(languageOption)) {
-        const QLocale locale(parser.value(languageOption));
-        if (locale == QLocale::c()) {
-            QTextStream(stderr) << "Unknown language: " << parser.value(languageOption) << '\n';
+        const QString tag = parser.value(languageOption);
+        const QLocale locale(tag);
+        // QLocale reads any tag it does not know as the C locale.
+        if (locale == QLocale::c() && tag != QLatin1String("C")) {
+            err << "Unknown language: " << tag << '\n';
             return UsageError;
         }
         QLocale::setDefault(locale);
     }
 
-    QTextStream out(stdout);
-    int exitCode = Success;
-    for (const QString &package : packages) {
-        const std::unique_ptr<Ostrel::Pass> pass(Ostrel::Pass::fromFile(package));
-        if (!pass) {
-            exitCode = LoadFailure;
-            continue;
-        }
-        printPass(out, package, *pass);
-    }
-    return exitCode;
+    ReportOptions options;
+    options.json = parser.isSet(jsonOption);
+    options.verify = parser.isSet(verifyOption);
+    Inspector inspector(options);
+    bool loaded = true;
+    for (const QString &package : packages)
+        loaded &= inspector.inspectFile(package);
+    return loaded ? Success : LoadFailure;
 }
