@@ -1,6 +1,7 @@
 #!/bin/sh
-# Installs the Debian packages that building (and, with "test", testing) Ostrel
-# needs, skipping those already present. Runs apt-get as root, or through sudo.
+# Installs the Debian packages that building (and, with "test", testing or, with
+# "bench", benchmarking) Ostrel needs, skipping those already present. Runs apt-get
+# as root, or through sudo.
 set -eu
 
 packages="cmake g++ make qt6-base-dev zlib1g-dev libssl-dev"
@@ -10,6 +11,9 @@ if [ "${1:-}" = test ]; then
     packages="$packages qml6-module-qtqml-models qml6-module-qtqml-workerscript"
     # The fuzz harnesses: clang, libFuzzer with the sanitizer runtimes, and the symbolizer.
     packages="$packages clang libclang-rt-14-dev llvm-14"
+fi
+if [ "${1:-}" = bench ]; then
+    packages="$packages libbenchmark-dev"
 fi
 
 missing=""

@@ -1,5 +1,7 @@
 #include "stringtable_p.h"
 
+#include <algorithm>
+
 namespace Ostrel {
 
 namespace {
@@ -7,17 +9,27 @@ namespace {
 // Position of the next double quote at or after from that no backslash escapes, or -1.
 qsizetype findQuote(QStringView text, qsizetype from)
 {
-    for (qsizetype i = from; i < text.size(); ++i) {
-        if (text[i] == u'"')
-            return i;
-        if (text[i] == u'\\')
-            ++i;
+    // An index loop stepping one or two characters makes each step wait for the
+    // character before it; skipping straight to the next quote or backslash does not.
+    const auto special = [](QChar c) { return c == u'"' || c == u'\\'; };
+    for (auto it = text.begin() + std::min(from, text.size()); it != text.end(); ++it) {
+        it = std::find_if(it, text.end(), special);
+        if (it == text.end())
+            break;
+        if (*it == u'"')
+            return it - text.begin();
+        // The backslash hides the next character.
+        if (++it == text.end())
+            break;
     }
     return -1;
 }
 
 QString unescapeValue(QStringView value)
 {
+    // Most values hold no escape at all: one copy instead of a character-by-character build.
+    if (!value.contains(u'\\'))
+        return value.toString();
     QString result;
     result.reserve(value.size());
     for (qsizetype i = 0; i < value.size(); ++i) {

@@ -1,0 +1,46 @@
+// Pass packages that the benchmarks build in memory, and where the floor finds their members.
+#pragma once
+
+#include <QByteArray>
+
+// Where one deflated member's data lies inside a package.
+struct MemberSpan
+{
+    qsizetype offset = 0;
+    qsizetype compressedSize = 0;
+    qsizetype size = 0;
+};
+
+struct Package
+{
+    QByteArray bytes;
+    MemberSpan passJson;
+    // de.lproj/pass.strings: the table that the benchmarks' UI language (German) chooses.
+    MemberSpan strings;
+};
+
+struct PassShape
+{
+    // Generated back fields on top of the twelve fields every pass has.
+    int extraFields = 0;
+    // English and German first, then other languages, up to 40.
+    int languages = 2;
+    // Five pictures at densities 1 and 2.
+    bool pictures = true;
+    // When not 0, strip@2x.png is a picture of at least this many bytes.
+    qsizetype stripBytes = 0;
+    // Small stored entries that loading never reads.
+    int fillerEntries = 0;
+    int serial = 0;
+};
+
+Package buildPackage(const PassShape &shape);
+
+// A dozen fields, a barcode, two languages, five pictures at two densities.
+const Package &typicalPackage();
+// 500 fields, 40 languages and a 2 MiB strip picture.
+const Package &largePackage();
+// A bundle archive holding count typical passes that differ in their serial number.
+QByteArray bundleOfTypicalPasses(int count);
+// The same bytes in a new allocation, as a package that arrived on its own would be.
+QByteArray deepCopy(const QByteArray &bytes);
