@@ -1,6 +1,5 @@
 #include "field.h"
 
-#include "archive/ziparchive_p.h"
 #include "field_p.h"
 #include "keywordtable_p.h"
 #include "pass.h"
@@ -17,6 +16,9 @@
 namespace Ostrel {
 
 namespace {
+
+// A change message is a sentence; this bounds what placeholders can multiply a value into.
+constexpr qsizetype MaximumMessageLength = 64 * 1024 * 1024;
 
 constexpr Keyword<Qt::AlignmentFlag> alignmentKeywords[] = {
     {QLatin1String("PKTextAlignmentLeft"), Qt::AlignLeft},
@@ -127,9 +129,9 @@ QString Field::changeMessage() const
     QString message = translatedText(d->pass, d->obj, QLatin1String("changeMessage"));
     const QString value = valueDisplayString();
     // Thousands of placeholders and a long value, a kilobyte once compressed, would ask
-    // for gigabytes: a message that would outgrow the reader's entry cap reads as empty.
+    // for gigabytes: a message that would outgrow MaximumMessageLength reads as empty.
     const qsizetype placeholders = message.count(QLatin1String("%@"));
-    const qsizetype room = std::max<qsizetype>(MaximumZipEntrySize - message.size(), 0);
+    const qsizetype room = std::max<qsizetype>(MaximumMessageLength - message.size(), 0);
     if (placeholders > 0 && value.size() > 2 && value.size() - 2 > room / placeholders)
         return QString();
     return message.replace(QLatin1String("%@"), value);

@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -113,7 +114,15 @@ QImage decodeImage(const ZipFile &file, quint32 density)
     const std::unique_ptr<QIODevice> device = file.createDevice();
     if (!device)
         return QImage();
-    QImage image = QImage::fromData(device->readAll());
+    // Qt detects the format from the data, whatever the name says. The header's size is
+    // checked first: a few bytes can claim billions of pixels.
+    QImageReader reader(device.get());
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() > MaximumPicturePixels)
+        return QImage();
+    QImage image = reader.read();
+    if (qint64(image.width()) * image.height() > MaximumPicturePixels)
+        return QImage();
     image.setDevicePixelRatio(density);
     return image;
 }
@@ -161,6 +170,15 @@ QList<Field> PassPrivate::fieldGroup(const Pass *pass, QLatin1String group, int 
     return fields;
 }
 
+void PassPrivate::cacheImage(const ImageCacheKey &key, const QImage &image)
+{
+    qint64 cached = image.sizeInBytes();
+    for (const QImage &entry : std::as_const(imageCache))
+        cached += entry.sizeInBytes();
+    if (cached <= MaximumImageCacheBytes)
+        imageCache.insert(key, image);
+}
+
 void PassPrivate::loadMessages()
 {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 7, 0)
@@ -186,7 +204,7 @@ bool PassPrivate::parseMessages(const QString &folderName)
     const ZipFile *file = folder->toDirectory()->file(QStringLiteral("pass.strings"));
     if (!file)
         return false;
-    const std::unique_ptr<QIODevice> table = file->createDevice();
+    const std::unique_ptr<QIODevice> table = file->createDevice(nullptr, MaximumTextFileSize);
     if (!table)
         return false;
     const QByteArray bytes = table->readAll();
@@ -240,7 +258,8 @@ Pass *Pass::fromDevice(std::unique_ptr<QIODevice> &device, QObject *parent)
         return nullptr;
     }
     QString readError;
-    const std::unique_ptr<QIODevice> passDevice = passFile->createDevice(&readError);
+    const std::unique_ptr<QIODevice> passDevice =
+        passFile->createDevice(&readError, MaximumTextFileSize);
     if (!passDevice) {
         qCWarning(Log) << "Cannot read pass.json file:" << readError;
         return nullptr;
@@ -483,9 +502,9 @@ QImage Pass::image(const QString &name, unsigned int devicePixelRatio) const
         if (!file)
             continue;
         const QImage image = decodeImage(*file, density);
-        d->imageCache.insert(key, image);
+        d->cacheImage(key, image);
         if (!image.isNull()) {
-            d->imageCache.insert(requested, image);
+            d->cacheImage(requested, image);
             return image;
         }
         undecodable.push_back(file);
@@ -500,7 +519,7 @@ QImage Pass::image(const QString &name, unsigned int devicePixelRatio) const
         const quint32 density = imageDensity(entry, name);
         const QImage image = decodeImage(*file, density != 0 ? density : 1);
         if (!image.isNull()) {
-            d->imageCache.insert(requested, image);
+            d->cacheImage(requested, image);
             return image;
         }
     }

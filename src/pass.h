@@ -91,7 +91,9 @@ public:
     explicit Pass(Type type, QObject *parent = nullptr);
     ~Pass() override;
 
-    //! Loads the package in fileName; null, with a warning logged, when it cannot be used.
+    //! Loads the package in fileName; null, with a warning logged, when it cannot be used
+    //! (no archive, no readable pass.json of at most 4 MiB, no pass style). String tables
+    //! over 4 MiB are passed over.
     static Pass *fromFile(const QString &fileName, QObject *parent = nullptr);
     //! Loads a package held in memory, sharing data without copying it; null, with a warning
     //! logged, when it cannot be used.
@@ -142,7 +144,8 @@ public:
     bool hasImage(const QString &name) const;
     //! The picture for the density devicePixelRatio, or the densest one below it,
     //! decoded once and cached; its devicePixelRatio() is the density of the file
-    //! it came from. Null when no picture of that name decodes.
+    //! it came from. Null when no picture of that name decodes within 8 megapixels.
+    //! Once a pass holds 64 MiB of decoded pictures, further ones are not kept.
     QImage image(const QString &name, unsigned int devicePixelRatio) const;
 
     bool hasIcon() const;

@@ -15,6 +15,15 @@
 
 namespace Ostrel {
 
+// pass.json and string tables are a few kilobytes; a cap far above that keeps a crafted
+// package from spending seconds and gigabytes on parsing and on what is built from it.
+constexpr qint64 MaximumTextFileSize = 4 * 1024 * 1024;
+// Far above any picture a pass shows (a strip at three times the density is about
+// 0.5 megapixels), and a bound on what one crafted picture can allocate.
+constexpr qint64 MaximumPicturePixels = 8 * 1024 * 1024;
+// Decoded pictures beyond this are handed out but not kept.
+constexpr qint64 MaximumImageCacheBytes = 64 * 1024 * 1024;
+
 struct ImageCacheKey {
     QString name;
     quint32 devicePixelRatio;
@@ -48,6 +57,9 @@ public:
     // The fields of one group of the style object in array order; with row >= 0,
     // only those of that auxiliary row.
     QList<Field> fieldGroup(const Pass *pass, QLatin1String group, int row = -1) const;
+
+    // Stores a decoded picture unless the cache has outgrown its budget.
+    void cacheImage(const ImageCacheKey &key, const QImage &image);
 
     void loadMessages();
     bool parseMessages(const QString &folderName);

@@ -87,6 +87,7 @@ private Q_SLOTS:
     void bundles();
     void bundleInBundle();
     void pictureOverAllocationLimit();
+    void pictureBounds();
     void changeMessageAmplification_data();
     void changeMessageAmplification();
 
@@ -150,9 +151,10 @@ void HostileTest::packages_data()
         {readFailure("Entry exceeds size limit")});
     refused("deflate bomb of 1 GiB declared as 1000 bytes",
         Packages::bomb("pass.json", 1000, Gigabyte), {readFailure("Uncompressed size mismatch")});
+    // pass.json and string tables are capped far below the reader's 64 MiB.
     refused("deflate bomb of 1 GiB declared at the size cap",
         Packages::bomb("pass.json", SizeCap, Gigabyte),
-        {readFailure("Uncompressed size mismatch")});
+        {readFailure("Entry exceeds size limit")});
     loads("deflate bomb as pass.strings: no catalogue",
         Packages::bomb("en.lproj/pass.strings", Gigabyte, Gigabyte), "greeting", Icon::Decodes);
     loads("deflate bomb as icon.png: no icon", Packages::bomb("icon.png", SizeCap, Gigabyte),
@@ -188,12 +190,15 @@ void HostileTest::packages_data()
         Packages::replaced("pass.json", Packages::nestedJson(100000)),
         parseFailures("too deeply nested document", 1053));
 
-    loads("pass.strings of 16 MiB in a million pairs",
-        Packages::replaced("en.lproj/pass.strings", Packages::manyPairs(16 << 20)), "Hello",
+    loads("pass.strings of 16 MiB in a million pairs: over the text cap, no catalogue",
+        Packages::replaced("en.lproj/pass.strings", Packages::manyPairs(16 << 20)), "greeting",
         Icon::Decodes);
-    QTest::newRow("pass.strings of 32 MiB in one value")
-        << Packages::replaced("en.lproj/pass.strings", Packages::longValue(32 << 20))
-        << QStringList() << true << QString(32 << 20, u'x') << Icon::Decodes;
+    loads("pass.strings of 3 MiB in pairs: under the text cap",
+        Packages::replaced("en.lproj/pass.strings", Packages::manyPairs(3 << 20)), "Hello",
+        Icon::Decodes);
+    loads("pass.strings of 32 MiB in one value: over the text cap, no catalogue",
+        Packages::replaced("en.lproj/pass.strings", Packages::longValue(32 << 20)), "greeting",
+        Icon::Decodes);
 
     loads("PNG claiming 100 000 x 100 000 pixels: no icon",
         Packages::replaced("icon.png", Packages::pngClaiming(100000, 100000)), "Hello", Icon::Null);
@@ -313,12 +318,37 @@ void HostileTest::pictureOverAllocationLimit()
         Pass::fromData(Packages::replaced("icon.png", Packages::pngClaiming(100000, 100000))));
     QVERIFY(pass);
     QVERIFY(pass->icon(1).isNull());
-    // Qt's image reader refuses to allocate the 40 GB picture (its limit is 128 MB in
-    // Qt 6.4); the library sets no bound of its own.
-    QCOMPARE(imageReaderWarnings.size(), 1);
-    QVERIFY2(imageReaderWarnings.constFirst().startsWith(QLatin1String(
-                 "QImageIOHandler: Rejecting image as it exceeds the current allocation limit")),
-        qPrintable(imageReaderWarnings.constFirst()));
+    // The library reads the size from the header and refuses it before Qt's image
+    // reader, with its own allocation limit, is asked to allocate anything.
+    QVERIFY(imageReaderWarnings.isEmpty());
+}
+
+void HostileTest::pictureBounds()
+{
+    // 3000 x 3000 is over the library's 8 megapixels a picture; 2048 x 2048 is not.
+    std::unique_ptr<Pass> pass(
+        Pass::fromData(Packages::replaced("icon.png", Packages::png(3000, 3000))));
+    QVERIFY(pass);
+    QVERIFY(pass->hasIcon());
+    QVERIFY(pass->icon().isNull());
+    pass.reset(Pass::fromData(Packages::replaced("icon.png", Packages::png(2048, 2048))));
+    QCOMPARE(pass->icon().size(), QSize(2048, 2048));
+
+    // Three pictures of 31 MB each once decoded: the cache keeps two within its 64 MiB,
+    // and the third is decoded afresh on each call instead of being kept.
+    ZipWriter writer;
+    for (const auto &[name, content] : Packages::baseMembers())
+        writer.add(name, content);
+    const QByteArray big = Packages::png(2800, 2800);
+    for (const char *name : {"logo.png", "strip.png", "background.png"})
+        writer.add(name, big);
+    pass.reset(Pass::fromData(writer.bytes()));
+    QVERIFY(pass);
+    QCOMPARE(pass->logo().cacheKey(), pass->logo().cacheKey());
+    QCOMPARE(pass->strip().cacheKey(), pass->strip().cacheKey());
+    const QImage background = pass->background();
+    QCOMPARE(background.size(), QSize(2800, 2800));
+    QVERIFY(background.cacheKey() != pass->background().cacheKey());
 }
 
 void HostileTest::changeMessageAmplification_data()

@@ -378,7 +378,7 @@ void LoadingTest::readerFailures_data()
     QTest::newRow("empty input") << QByteArray() << archiveFailure();
     QTest::newRow("wrong CRC") << damagedPassJson() << readFailure();
     QTest::newRow("deflate bomb over the size cap")
-        << package(paddedPassJson(64 * 1024 * 1024 + 1)) << readFailure();
+        << package(paddedPassJson(4 * 1024 * 1024 + 1)) << readFailure();
     QTest::newRow("inflates past its declared size") << passJsonWith(
         [](ZipWriter::Entry &entry) { entry.uncompressedSize = 100; }, paddedPassJson(1024 * 1024))
                                                      << readFailure();
@@ -407,7 +407,7 @@ void LoadingTest::readerFailures()
 
 void LoadingTest::passJsonAtSizeCap()
 {
-    const std::unique_ptr<Pass> pass(Pass::fromData(package(paddedPassJson(64 * 1024 * 1024))));
+    const std::unique_ptr<Pass> pass(Pass::fromData(package(paddedPassJson(4 * 1024 * 1024))));
     QVERIFY(pass);
     QCOMPARE(pass->type(), Pass::Generic);
 }

@@ -30,6 +30,7 @@ constexpr quint64 EndRecordSize = 22;
 constexpr quint64 Zip64EndRecordSize = 56;
 constexpr quint64 Zip64LocatorSize = 20;
 constexpr quint64 MaximumCommentSize = 0xFFFF;
+constexpr quint64 MaximumDeflateRatio = 1032;
 
 constexpr quint16 EncryptedFlag = 0x0001;
 constexpr quint16 Utf8NameFlag = 0x0800;
@@ -237,7 +238,7 @@ struct ZipArchivePrivate
     ZipEntry *find(const ZipDirectory *directory, QStringView name) const;
     ZipDirectory *addDirectory(ZipDirectory *parent, QString name);
     void link(ZipDirectory *parent, ZipEntry *entry);
-    const char *readEntry(std::size_t recordOffset, QByteArray &content) const;
+    const char *readEntry(std::size_t recordOffset, qint64 sizeLimit, QByteArray &content) const;
     const char *inflateEntry(
         const ZipRecord &record, quint64 dataOffset, QByteArray &content) const;
 
@@ -493,7 +494,8 @@ ZipEntry *ZipArchivePrivate::find(const ZipDirectory *directory, QStringView nam
 }
 
 // Fills content with the entry's whole, verified data; the reason when it cannot.
-const char *ZipArchivePrivate::readEntry(std::size_t recordOffset, QByteArray &content) const
+const char *ZipArchivePrivate::readEntry(
+    std::size_t recordOffset, qint64 sizeLimit, QByteArray &content) const
 {
     ZipRecord record;
     if (const char *failure = readRecord(centralDirectory.constData() + recordOffset,
@@ -503,8 +505,13 @@ const char *ZipArchivePrivate::readEntry(std::size_t recordOffset, QByteArray &c
         return "Encrypted entry";
     if (record.method != MethodStored && record.method != MethodDeflated)
         return "Unsupported compression method";
-    if (record.uncompressedSize > quint64(MaximumZipEntrySize))
+    if (record.uncompressedSize > quint64(std::clamp<qint64>(sizeLimit, 0, MaximumZipEntrySize)))
         return "Entry exceeds size limit";
+    // Deflate expands at most 1032-fold, so a larger declared size is a lie; refusing it
+    // here spares allocating the declared size for a stream that cannot fill it.
+    if (record.method == MethodDeflated && record.uncompressedSize > 1024
+        && (record.uncompressedSize - 1024) / MaximumDeflateRatio > record.compressedSize)
+        return "Uncompressed size mismatch";
     if (record.method == MethodStored && record.compressedSize != record.uncompressedSize)
         return "Uncompressed size mismatch";
 
@@ -632,10 +639,10 @@ ZipFile::ZipFile()
 
 ZipFile::~ZipFile() = default;
 
-std::unique_ptr<QIODevice> ZipFile::createDevice(QString *errorString) const
+std::unique_ptr<QIODevice> ZipFile::createDevice(QString *errorString, qint64 sizeLimit) const
 {
     QByteArray content;
-    if (const char *failure = m_archive->readEntry(m_record, content)) {
+    if (const char *failure = m_archive->readEntry(m_record, sizeLimit, content)) {
         if (errorString)
             *errorString = QString::fromLatin1(failure);
         return nullptr;

@@ -76,7 +76,9 @@ public:
     // verified content; null when the entry cannot be read (unsupported method,
     // encryption, over the size cap, damaged data, wrong CRC or size). When it is
     // null and errorString is given, it receives the reason.
-    std::unique_ptr<QIODevice> createDevice(QString *errorString = nullptr) const;
+    // sizeLimit lowers the cap for callers that know their entries are small.
+    std::unique_ptr<QIODevice> createDevice(
+        QString *errorString = nullptr, qint64 sizeLimit = MaximumZipEntrySize) const;
 
 private:
     friend struct ZipArchivePrivate;
