@@ -189,7 +189,7 @@ void ColorsTest::colors()
     const QColor color = read.value<QColor>();
     QCOMPARE(color.isValid(), expected.isValid());
     if (expected.isValid()) {
-        QCOMPARE(color.spec(), QColor::Rgb);
+        QCOMPARE(color, color.toRgb()); // an 8-bit RGB colour, not another model
         QCOMPARE(color.rgba(), expected.rgba());
     }
 }

@@ -209,7 +209,7 @@ void PropertiesTest::dates_data()
     // The instant in UTC, and the zone and wall-clock time the value must keep.
     QTest::addColumn<QJsonValue>("text");
     QTest::addColumn<QDateTime>("instant");
-    QTest::addColumn<Qt::TimeSpec>("spec");
+    QTest::addColumn<Qt::TimeSpec>("zone");
     QTest::addColumn<int>("offset");
     QTest::addColumn<QTime>("wallClock");
 
@@ -248,7 +248,7 @@ void PropertiesTest::dates()
 {
     QFETCH(QJsonValue, text);
     QFETCH(QDateTime, instant);
-    QFETCH(Qt::TimeSpec, spec);
+    QFETCH(Qt::TimeSpec, zone);
     QFETCH(int, offset);
     QFETCH(QTime, wallClock);
 
@@ -257,7 +257,7 @@ void PropertiesTest::dates()
         if (!instant.isValid())
             return;
         QCOMPARE(date.toUTC(), instant);
-        QCOMPARE(date.timeSpec(), spec);
+        QCOMPARE(date.timeSpec(), zone);
         QCOMPARE(date.offsetFromUtc(), offset);
         QCOMPARE(date.time(), wallClock);
     };

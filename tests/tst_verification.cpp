@@ -115,7 +115,7 @@ struct Party
     Certificate certificate;
 };
 
-struct CertificateSpec
+struct CertificateRequest
 {
     NameEntries subject;
     QDateTime validFrom = utc(2000, 1, 1);
@@ -128,7 +128,7 @@ struct CertificateSpec
 };
 
 // Issued by issuer, or self-signed when issuer is null.
-Party issue(const CertificateSpec &spec, const Party *issuer)
+Party issue(const CertificateRequest &request, const Party *issuer)
 {
     Party party;
     party.key = Key(checked(EVP_EC_gen("P-256"), "make a key"), EVP_PKEY_free);
@@ -137,29 +137,29 @@ Party issue(const CertificateSpec &spec, const Party *issuer)
     static long serial = 1;
     checked(X509_set_version(certificate, 2), "set the version");
     checked(ASN1_INTEGER_set(X509_get_serialNumber(certificate), serial++), "set the serial");
-    const auto subject = makeName(spec.subject);
+    const auto subject = makeName(request.subject);
     checked(X509_set_subject_name(certificate, subject.get()), "set the subject");
-    if (spec.issuerName)
+    if (request.issuerName)
         checked(
-            X509_set_issuer_name(certificate, makeName(*spec.issuerName).get()), "set the issuer");
+            X509_set_issuer_name(certificate, makeName(*request.issuerName).get()), "set the issuer");
     else
         checked(X509_set_issuer_name(certificate,
                     issuer ? X509_get_subject_name(issuer->certificate.get()) : subject.get()),
             "set the issuer");
-    checked(ASN1_TIME_set(X509_getm_notBefore(certificate), spec.validFrom.toSecsSinceEpoch())
+    checked(ASN1_TIME_set(X509_getm_notBefore(certificate), request.validFrom.toSecsSinceEpoch())
             != nullptr,
         "set the start of validity");
-    checked(ASN1_TIME_set(X509_getm_notAfter(certificate), spec.validUntil.toSecsSinceEpoch())
+    checked(ASN1_TIME_set(X509_getm_notAfter(certificate), request.validUntil.toSecsSinceEpoch())
             != nullptr,
         "set the end of validity");
     checked(X509_set_pubkey(certificate, party.key.get()), "set the key");
     X509 *issuerCertificate = issuer ? issuer->certificate.get() : certificate;
     addExtension(certificate, issuerCertificate, NID_basic_constraints,
-        spec.authority ? "critical,CA:TRUE" : "critical,CA:FALSE");
+        request.authority ? "critical,CA:TRUE" : "critical,CA:FALSE");
     addExtension(certificate, issuerCertificate, NID_subject_key_identifier, "hash");
-    if (spec.passTypeExtension)
-        addPassTypeExtension(certificate, *spec.passTypeExtension);
-    checked(X509_sign(certificate, issuer ? issuer->key.get() : party.key.get(), spec.digest),
+    if (request.passTypeExtension)
+        addPassTypeExtension(certificate, *request.passTypeExtension);
+    checked(X509_sign(certificate, issuer ? issuer->key.get() : party.key.get(), request.digest),
         "sign a certificate");
     return party;
 }
@@ -297,17 +297,17 @@ struct Pki
     Party foreignRoot;
     Party foreignIntermediate;
 
-    Party leaf(const LeafSpec &spec = LeafSpec(), const Party *issuer = nullptr) const
+    Party leaf(const LeafSpec &request = LeafSpec(), const Party *issuer = nullptr) const
     {
-        CertificateSpec certificate;
-        certificate.subject = {{NID_userId, spec.uid},
-            {NID_commonName, "Pass Type ID: " + spec.uid}, {NID_organizationalUnitName, spec.team},
+        CertificateRequest certificate;
+        certificate.subject = {{NID_userId, request.uid},
+            {NID_commonName, "Pass Type ID: " + request.uid}, {NID_organizationalUnitName, request.team},
             {NID_organizationName, "Example Tickets"}, {NID_countryName, "DE"}};
-        certificate.validFrom = spec.validFrom;
-        certificate.validUntil = spec.validUntil;
-        certificate.passTypeExtension = spec.passTypeExtension;
-        certificate.issuerName = spec.issuerName;
-        certificate.digest = spec.digest;
+        certificate.validFrom = request.validFrom;
+        certificate.validUntil = request.validUntil;
+        certificate.passTypeExtension = request.passTypeExtension;
+        certificate.issuerName = request.issuerName;
+        certificate.digest = request.digest;
         return issue(certificate, issuer ? issuer : &intermediate);
     }
 
@@ -328,10 +328,10 @@ struct Pki
 Pki makePki()
 {
     auto authority = [](const QByteArray &commonName) {
-        CertificateSpec spec;
-        spec.subject = {{NID_commonName, commonName}, {NID_organizationName, "Test"}};
-        spec.authority = true;
-        return spec;
+        CertificateRequest request;
+        request.subject = {{NID_commonName, commonName}, {NID_organizationName, "Test"}};
+        request.authority = true;
+        return request;
     };
     Pki pki;
     pki.root = issue(authority("Test Root"), nullptr);
@@ -402,12 +402,12 @@ void VerificationTest::statuses_data()
 
     QTest::newRow("valid") << pki.package(leaf) << Verification::Valid << QStringList() << true;
     {
-        LeafSpec spec;
-        spec.digest = EVP_sha1();
+        LeafSpec request;
+        request.digest = EVP_sha1();
         Signing sha1 = signing;
         sha1.digest = EVP_sha1();
         QTest::newRow("SHA-1 digest and certificate signature")
-            << pki.package(pki.leaf(spec), sha1) << Verification::Valid << QStringList() << true;
+            << pki.package(pki.leaf(request), sha1) << Verification::Valid << QStringList() << true;
     }
     {
         Signing byKey = signing;
