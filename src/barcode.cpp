@@ -25,13 +25,11 @@ constexpr Keyword<Barcode::Format> formatKeywords[] = {
 
 Barcode::Barcode()
     : d(std::make_shared<const BarcodePrivate>())
-{
-}
+{ }
 
 Barcode::Barcode(const QJsonObject &obj, const Pass *pass)
     : d(std::make_shared<const BarcodePrivate>(BarcodePrivate {pass, obj}))
-{
-}
+{ }
 
 Barcode::~Barcode() = default;
 

@@ -20,8 +20,7 @@ constexpr Keyword<BoardingPass::TransitType> transitKeywords[] = {
 
 BoardingPass::BoardingPass(QObject *parent)
     : Pass(Pass::BoardingPass, parent)
-{
-}
+{ }
 
 BoardingPass::~BoardingPass() = default;
 

@@ -63,13 +63,11 @@ QString numberDisplayString(double number, const QString &currencyCode)
 
 Field::Field()
     : d(std::make_shared<const FieldPrivate>())
-{
-}
+{ }
 
 Field::Field(const QJsonObject &obj, const Pass *pass)
     : d(std::make_shared<const FieldPrivate>(FieldPrivate {pass, obj}))
-{
-}
+{ }
 
 Field::Field(const Field &other) = default;
 

@@ -20,13 +20,11 @@ double coordinate(const QJsonObject &obj, QLatin1String key)
 
 Location::Location()
     : d(std::make_shared<const LocationPrivate>())
-{
-}
+{ }
 
 Location::Location(const QJsonObject &obj)
     : d(std::make_shared<const LocationPrivate>(LocationPrivate {obj}))
-{
-}
+{ }
 
 Location::~Location() = default;
 

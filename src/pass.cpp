@@ -27,13 +27,20 @@ namespace {
 
 // In the order the loader tests them: the first key present decides the style.
 constexpr Pass::Type styleOrder[] = {
-    Pass::BoardingPass, Pass::Coupon, Pass::EventTicket, Pass::Generic, Pass::StoreCard,
+    Pass::BoardingPass,
+    Pass::Coupon,
+    Pass::EventTicket,
+    Pass::Generic,
+    Pass::StoreCard,
 };
 
 // The field groups in the order fields() and field() walk them.
 const QLatin1String fieldGroups[] = {
-    QLatin1String("auxiliaryFields"), QLatin1String("backFields"), QLatin1String("headerFields"),
-    QLatin1String("primaryFields"),   QLatin1String("secondaryFields"),
+    QLatin1String("auxiliaryFields"),
+    QLatin1String("backFields"),
+    QLatin1String("headerFields"),
+    QLatin1String("primaryFields"),
+    QLatin1String("secondaryFields"),
 };
 
 // An integer component of the rgb() and rgba() forms; anything unreadable counts as 0.
@@ -69,7 +76,7 @@ QColor parseColor(QStringView text)
         if (ok && !(alpha > -1.0 && alpha < 256.0))
             return QColor();
         return QColor(colorComponent(parts[0]), colorComponent(parts[1]), colorComponent(parts[2]),
-                      ok ? int(alpha) : 0);
+            ok ? int(alpha) : 0);
     }
     return QColor::fromString(text);
 }
@@ -88,8 +95,8 @@ quint32 imageDensity(QStringView entry, QStringView base)
     bool ok = false;
     const uint density = rest.mid(1).chopped(1).toUInt(&ok, 10);
     // toUInt accepts a sign and blanks, which file names of densities never have.
-    const bool digitsOnly = std::all_of(rest.begin() + 1, rest.end() - 1,
-                                        [](QChar c) { return c.isDigit() && c.unicode() < 128; });
+    const bool digitsOnly = std::all_of(
+        rest.begin() + 1, rest.end() - 1, [](QChar c) { return c.isDigit() && c.unicode() < 128; });
     return ok && digitsOnly && density >= 2 ? density : 0;
 }
 
@@ -220,8 +227,7 @@ bool PassPrivate::parseMessages(const QString &folderName)
 Pass::Pass(Type type, QObject *parent)
     : QObject(parent)
     , d(std::make_unique<PassPrivate>(type))
-{
-}
+{ }
 
 Pass::~Pass() = default;
 
@@ -258,8 +264,8 @@ Pass *Pass::fromDevice(std::unique_ptr<QIODevice> &device, QObject *parent)
         return nullptr;
     }
     QString readError;
-    const std::unique_ptr<QIODevice> passDevice =
-        passFile->createDevice(&readError, MaximumTextFileSize);
+    const std::unique_ptr<QIODevice> passDevice
+        = passFile->createDevice(&readError, MaximumTextFileSize);
     if (!passDevice) {
         qCWarning(Log) << "Cannot read pass.json file:" << readError;
         return nullptr;
@@ -283,16 +289,16 @@ Pass *Pass::fromDevice(std::unique_ptr<QIODevice> &device, QObject *parent)
         return nullptr;
     }
 
-    const Type *style = std::find_if(std::begin(styleOrder), std::end(styleOrder), [&](Type type) {
-        return passObject.contains(PassPrivate::styleKey(type));
-    });
+    const Type *style = std::find_if(std::begin(styleOrder), std::end(styleOrder),
+        [&](Type type) { return passObject.contains(PassPrivate::styleKey(type)); });
     if (style == std::end(styleOrder)) {
         qCWarning(Log) << "pkpass file has no pass data structure!";
         return nullptr;
     }
 
     // The enumerator Pass::BoardingPass hides the class name inside Pass.
-    Pass *pass = *style == BoardingPass ? new Ostrel::BoardingPass(parent) : new Pass(*style, parent);
+    Pass *pass
+        = *style == BoardingPass ? new Ostrel::BoardingPass(parent) : new Pass(*style, parent);
     pass->d->device = std::move(device);
     pass->d->archive = std::move(archive);
     pass->d->passObject = std::move(passObject);
@@ -342,14 +348,14 @@ QString Pass::authenticationToken() const
 
 QDateTime Pass::expirationDate() const
 {
-    return QDateTime::fromString(d->passObject.value(QLatin1String("expirationDate")).toString(),
-                                 Qt::ISODate);
+    return QDateTime::fromString(
+        d->passObject.value(QLatin1String("expirationDate")).toString(), Qt::ISODate);
 }
 
 QDateTime Pass::relevantDate() const
 {
-    return QDateTime::fromString(d->passObject.value(QLatin1String("relevantDate")).toString(),
-                                 Qt::ISODate);
+    return QDateTime::fromString(
+        d->passObject.value(QLatin1String("relevantDate")).toString(), Qt::ISODate);
 }
 
 bool Pass::isVoided() const
@@ -360,7 +366,8 @@ bool Pass::isVoided() const
 
 QStringList Pass::preferredStyleSchemes() const
 {
-    const QJsonArray schemes = d->passObject.value(QLatin1String("preferredStyleSchemes")).toArray();
+    const QJsonArray schemes
+        = d->passObject.value(QLatin1String("preferredStyleSchemes")).toArray();
     QStringList result;
     result.reserve(schemes.size());
     for (const QJsonValue &scheme : schemes)
@@ -388,8 +395,8 @@ QUrl Pass::passUpdateUrl() const
     // Built in encoded form so that each identifier stays exactly one segment;
     // QUrl still encodes blanks, '?', '#' and non-ASCII text as it renders.
     url.setPath(url.path(QUrl::FullyEncoded) + QLatin1String("/v1/passes/")
-                    + pathSegment(typeIdentifier) + u'/' + pathSegment(serial),
-                QUrl::TolerantMode);
+            + pathSegment(typeIdentifier) + u'/' + pathSegment(serial),
+        QUrl::TolerantMode);
     return url;
 }
 
@@ -456,12 +463,12 @@ bool Pass::hasImage(const QString &name) const
         return false;
     const QStringList entries = d->archive->rootDirectory()->entries();
     return std::any_of(entries.cbegin(), entries.cend(),
-                       [&name](const QString &entry) { return matchesImageName(entry, name); });
+        [&name](const QString &entry) { return matchesImageName(entry, name); });
 }
 
 QImage Pass::image(const QString &name, unsigned int devicePixelRatio) const
 {
-    const ImageCacheKey requested{name, devicePixelRatio};
+    const ImageCacheKey requested {name, devicePixelRatio};
     const auto cached = d->imageCache.constFind(requested);
     if (cached != d->imageCache.cend() && !cached->isNull())
         return *cached;
@@ -490,7 +497,7 @@ QImage Pass::image(const QString &name, unsigned int devicePixelRatio) const
     // then any other picture of that name get their turn.
     std::vector<const ZipFile *> undecodable;
     for (const quint32 density : densities) {
-        const ImageCacheKey key{name, density};
+        const ImageCacheKey key {name, density};
         const ZipFile *file = root->file(imageFileName(name, density));
         const auto hit = d->imageCache.constFind(key);
         if (hit != d->imageCache.cend()) {
@@ -514,7 +521,8 @@ QImage Pass::image(const QString &name, unsigned int devicePixelRatio) const
         if (!matchesImageName(entry, name))
             continue;
         const ZipFile *file = root->file(entry);
-        if (!file || std::find(undecodable.cbegin(), undecodable.cend(), file) != undecodable.cend())
+        if (!file
+            || std::find(undecodable.cbegin(), undecodable.cend(), file) != undecodable.cend())
             continue;
         const quint32 density = imageDensity(entry, name);
         const QImage image = decodeImage(*file, density != 0 ? density : 1);
@@ -654,8 +662,7 @@ int Pass::maximumDistance() const
 
 QList<Seat> Pass::seats() const
 {
-    const QJsonArray elements =
-        semanticTags().value(QLatin1String("seats")).toArray();
+    const QJsonArray elements = semanticTags().value(QLatin1String("seats")).toArray();
     QList<Seat> result;
     result.reserve(elements.size());
     for (const QJsonValue &element : elements)
@@ -716,7 +723,7 @@ Field Pass::field(const QString &key) const
     for (const QLatin1String group : fieldGroups) {
         const QList<Field> fields = d->fieldGroup(this, group);
         const auto match = std::find_if(fields.cbegin(), fields.cend(),
-                                        [&key](const Field &field) { return field.key() == key; });
+            [&key](const Field &field) { return field.key() == key; });
         if (match != fields.cend())
             return *match;
     }

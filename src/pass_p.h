@@ -6,8 +6,8 @@
 #include "pass.h"
 
 #include <QHash>
-#include <QImage>
 #include <QIODevice>
+#include <QImage>
 #include <QJsonObject>
 #include <QString>
 
@@ -24,7 +24,8 @@ constexpr qint64 MaximumPicturePixels = 8 * 1024 * 1024;
 // Decoded pictures beyond this are handed out but not kept.
 constexpr qint64 MaximumImageCacheBytes = 64 * 1024 * 1024;
 
-struct ImageCacheKey {
+struct ImageCacheKey
+{
     QString name;
     quint32 devicePixelRatio;
 
@@ -45,8 +46,7 @@ class PassPrivate
 public:
     explicit PassPrivate(Pass::Type type)
         : passType(type)
-    {
-    }
+    { }
 
     // The key under which pass.json keeps the object of this style.
     static QLatin1String styleKey(Pass::Type type);

@@ -21,8 +21,7 @@ Passes *Passes::fromData(const QByteArray &data)
 
 Passes::Passes(std::unique_ptr<PassesPrivate> &&d)
     : d(std::move(d))
-{
-}
+{ }
 
 Passes::Passes(Passes &&other) noexcept = default;
 Passes &Passes::operator=(Passes &&other) noexcept = default;

@@ -10,13 +10,11 @@ namespace Ostrel {
 
 Seat::Seat()
     : d(std::make_shared<const SeatPrivate>())
-{
-}
+{ }
 
 Seat::Seat(const QJsonObject &obj, const Pass *pass)
     : d(std::make_shared<const SeatPrivate>(SeatPrivate {pass, obj}))
-{
-}
+{ }
 
 Seat::Seat(const Seat &other) = default;
 Seat::Seat(Seat &&other) noexcept = default;

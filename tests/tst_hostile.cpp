@@ -153,8 +153,7 @@ void HostileTest::packages_data()
         Packages::bomb("pass.json", 1000, Gigabyte), {readFailure("Uncompressed size mismatch")});
     // pass.json and string tables are capped far below the reader's 64 MiB.
     refused("deflate bomb of 1 GiB declared at the size cap",
-        Packages::bomb("pass.json", SizeCap, Gigabyte),
-        {readFailure("Entry exceeds size limit")});
+        Packages::bomb("pass.json", SizeCap, Gigabyte), {readFailure("Entry exceeds size limit")});
     loads("deflate bomb as pass.strings: no catalogue",
         Packages::bomb("en.lproj/pass.strings", Gigabyte, Gigabyte), "greeting", Icon::Decodes);
     loads("deflate bomb as icon.png: no icon", Packages::bomb("icon.png", SizeCap, Gigabyte),

@@ -140,8 +140,8 @@ Party issue(const CertificateRequest &request, const Party *issuer)
     const auto subject = makeName(request.subject);
     checked(X509_set_subject_name(certificate, subject.get()), "set the subject");
     if (request.issuerName)
-        checked(
-            X509_set_issuer_name(certificate, makeName(*request.issuerName).get()), "set the issuer");
+        checked(X509_set_issuer_name(certificate, makeName(*request.issuerName).get()),
+            "set the issuer");
     else
         checked(X509_set_issuer_name(certificate,
                     issuer ? X509_get_subject_name(issuer->certificate.get()) : subject.get()),
@@ -300,9 +300,10 @@ struct Pki
     Party leaf(const LeafSpec &request = LeafSpec(), const Party *issuer = nullptr) const
     {
         CertificateRequest certificate;
-        certificate.subject = {{NID_userId, request.uid},
-            {NID_commonName, "Pass Type ID: " + request.uid}, {NID_organizationalUnitName, request.team},
-            {NID_organizationName, "Example Tickets"}, {NID_countryName, "DE"}};
+        certificate.subject
+            = {{NID_userId, request.uid}, {NID_commonName, "Pass Type ID: " + request.uid},
+                {NID_organizationalUnitName, request.team},
+                {NID_organizationName, "Example Tickets"}, {NID_countryName, "DE"}};
         certificate.validFrom = request.validFrom;
         certificate.validUntil = request.validUntil;
         certificate.passTypeExtension = request.passTypeExtension;

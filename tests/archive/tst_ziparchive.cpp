@@ -798,11 +798,10 @@ void tst_ZipArchive::unreadableEntries_data()
     QTest::newRow("local header offset past the central directory")
         << broken(1, [](ZipWriter::Entry &e) { e.localHeaderOffset = 0x7FFFFFFF; }) << "icon.png"
         << outOfRange;
-    QTest::newRow("local header offset at the central directory")
-        << broken(0, [](ZipWriter::Entry &e) {
-               e.localHeaderOffset = uint32_t(centralDirectoryAt(twoEntries().bytes()));
-           })
-        << "pass.json" << outOfRange;
+    QTest::newRow("local header offset at the central directory") << broken(
+        0, [](ZipWriter::Entry &e) {
+            e.localHeaderOffset = uint32_t(centralDirectoryAt(twoEntries().bytes()));
+        }) << "pass.json" << outOfRange;
     QTest::newRow("compressed size past the central directory")
         << broken(0, [](ZipWriter::Entry &e) { e.compressedSize = 100000; }) << "pass.json"
         << outOfRange;
@@ -814,7 +813,8 @@ void tst_ZipArchive::unreadableEntries_data()
         const qsizetype extra = firstZip64ExtraAt(zip64Extra);
         QByteArray bytes = zip64Extra;
         patch64(bytes, extra + 12, 0xFFFFFFFFFFFFFFFF);
-        QTest::newRow("ZIP64 extra compressed size near 2^64") << bytes << "pass.json" << outOfRange;
+        QTest::newRow("ZIP64 extra compressed size near 2^64")
+            << bytes << "pass.json" << outOfRange;
         bytes = zip64Extra;
         patch64(bytes, extra + 20, 0xFFFFFFFFFFFFFFE0);
         QTest::newRow("ZIP64 extra offset near 2^64") << bytes << "pass.json" << outOfRange;

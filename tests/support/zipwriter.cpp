@@ -71,8 +71,8 @@ QByteArray ZipWriter::bytes() const
     QByteArray central;
     for (const Entry &entry : m_entries) {
         const QByteArray payload = entry.payload ? *entry.payload
-            : entry.method == Deflated              ? deflated(entry.data)
-                                                    : entry.data;
+            : entry.method == Deflated           ? deflated(entry.data)
+                                                 : entry.data;
         const uint32_t crc = entry.crc.value_or(uint32_t(crc32(
             0, reinterpret_cast<const Bytef *>(entry.data.constData()), uInt(entry.data.size()))));
         const uint32_t uncompressedSize
