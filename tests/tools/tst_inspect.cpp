@@ -288,7 +288,7 @@ void InspectTest::jsonOutput_data()
         "barcodes/0/format": "Aztec", "barcodes/0/messageEncoding": "iso-8859-1",
         "barcodes/0/alternativeText": "SK 417",
         "locations/0/latitude": 52.3667, "locations/0/altitude": null,
-        "locations/0/relevantText": "gate_opens",
+        "locations/0/relevantText": "Skylark flight SK 417 boards soon",
         "seats/0/seatSection": "Economy", "seats/0/airplaneSeat": "12A", "seats/0/seatAisle": null,
         "pictures/icon": [{"density": 1, "width": 29, "height": 29},
                           {"density": 2, "width": 58, "height": 58}],
