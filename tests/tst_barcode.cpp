@@ -1,14 +1,11 @@
 #include "barcode.h"
+#include "packages.h"
 #include "pass.h"
 #include "zipwriter.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QMetaEnum>
-#include <QMetaProperty>
 #include <QTest>
 
-#include <iterator>
 #include <memory>
 
 using namespace Ostrel;
@@ -21,11 +18,6 @@ const QByteArray englishStrings = R"("Gate closes at 9" = "Boarding ends at 9";
 "TICKET-1" = "translated payload";
 "utf-8" = "translated encoding";
 )";
-
-QJsonObject object(const QByteArray &json)
-{
-    return QJsonDocument::fromJson(json).object();
-}
 
 std::unique_ptr<Pass> loadPass(const QByteArray &passJson)
 {
@@ -58,7 +50,6 @@ private Q_SLOTS:
     void passBarcodes_data();
     void passBarcodes();
     void passBarcodesTranslate();
-    void metaObject();
 };
 
 void BarcodeTest::format_data()
@@ -101,7 +92,7 @@ void BarcodeTest::format()
     QFETCH(QByteArray, json);
     QFETCH(Barcode::Format, format);
 
-    QCOMPARE(Barcode(object(json), nullptr).format(), format);
+    QCOMPARE(Barcode(Packages::jsonObject(json), nullptr).format(), format);
 }
 
 void BarcodeTest::payload_data()
@@ -130,7 +121,7 @@ void BarcodeTest::payload()
 
     const auto pass = translatingPass();
     QVERIFY(pass);
-    const Barcode barcode(object(json), pass.get());
+    const Barcode barcode(Packages::jsonObject(json), pass.get());
     QCOMPARE(barcode.message(), message);
     QCOMPARE(barcode.messageEncoding(), messageEncoding);
 }
@@ -159,12 +150,13 @@ void BarcodeTest::alternativeText()
 
     const auto pass = translatingPass();
     QVERIFY(pass);
-    QCOMPARE(Barcode(object(json), pass.get()).alternativeText(), alternativeText);
+    QCOMPARE(Barcode(Packages::jsonObject(json), pass.get()).alternativeText(), alternativeText);
 }
 
 void BarcodeTest::withoutPass()
 {
-    const Barcode barcode(object(R"({"format": "PKBarcodeFormatAztec", "message": "TICKET-1",
+    const Barcode barcode(
+        Packages::jsonObject(R"({"format": "PKBarcodeFormatAztec", "message": "TICKET-1",
                                      "messageEncoding": "utf-8", "altText": "Gate closes at 9"})"),
         nullptr);
     QCOMPARE(barcode.alternativeText(), QString());
@@ -185,7 +177,8 @@ void BarcodeTest::defaultConstructed()
 void BarcodeTest::moveLeavesSourceReadable()
 {
     // Barcode has no move operations of its own: a move copies and the source stays whole.
-    Barcode source(object(R"({"format": "PKBarcodeFormatQR", "message": "TICKET-2"})"), nullptr);
+    Barcode source(
+        Packages::jsonObject(R"({"format": "PKBarcodeFormatQR", "message": "TICKET-2"})"), nullptr);
     const Barcode target = std::move(source);
     QCOMPARE(target.message(), QStringLiteral("TICKET-2"));
     QCOMPARE(source.message(), QStringLiteral("TICKET-2"));
@@ -264,41 +257,6 @@ void BarcodeTest::passBarcodesTranslate()
     const QList<Barcode> barcodes = pass->barcodes();
     QCOMPARE(barcodes.size(), 1);
     QCOMPARE(barcodes.first().alternativeText(), QStringLiteral("Boarding ends at 9"));
-}
-
-void BarcodeTest::metaObject()
-{
-    const QMetaObject &meta = Barcode::staticMetaObject;
-    QCOMPARE(meta.className(), "Ostrel::Barcode");
-    QCOMPARE(meta.methodCount() - meta.methodOffset(), 0);
-
-    QStringList names;
-    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
-        const QMetaProperty property = meta.property(i);
-        names += QString::fromLatin1(property.name());
-        QVERIFY2(!property.isWritable(), property.name());
-        QVERIFY2(property.isConstant(), property.name());
-        QVERIFY2(!property.hasNotifySignal(), property.name());
-    }
-    QCOMPARE(names,
-        QStringList({QStringLiteral("alternativeText"), QStringLiteral("format"),
-            QStringLiteral("message"), QStringLiteral("messageEncoding")}));
-
-    QCOMPARE(meta.enumeratorCount() - meta.enumeratorOffset(), 1);
-    const QMetaEnum format = meta.enumerator(meta.enumeratorOffset());
-    QCOMPARE(format.name(), "Format");
-    const char *keys[]
-        = {"Invalid", "QR", "PDF417", "Aztec", "Code128", "Code39", "Codabar", "EAN13", "I2of5"};
-    QCOMPARE(format.keyCount(), int(std::size(keys)));
-    for (int value = 0; value < format.keyCount(); ++value)
-        QCOMPARE(format.valueToKey(value), keys[value]);
-
-    // What QML sees: the enum property read through the meta-object.
-    const Barcode barcode(object(R"({"format": "PKBarcodeFormatI2of5"})"), nullptr);
-    const QMetaProperty formatProperty = meta.property(meta.indexOfProperty("format"));
-    QVERIFY(formatProperty.isEnumType());
-    QCOMPARE(formatProperty.typeName(), "Ostrel::Barcode::Format");
-    QCOMPARE(formatProperty.readOnGadget(&barcode).toInt(), 8);
 }
 
 QTEST_GUILESS_MAIN(BarcodeTest)

@@ -1,11 +1,8 @@
 #include "boardingpass.h"
 #include "zipwriter.h"
 
-#include <QMetaEnum>
-#include <QMetaProperty>
 #include <QTest>
 
-#include <iterator>
 #include <memory>
 
 using namespace Ostrel;
@@ -27,7 +24,7 @@ private Q_SLOTS:
     void transitType_data();
     void transitType();
     void directlyConstructed();
-    void castsAndMetaObject();
+    void castsAndProperties();
 };
 
 void BoardingPassTest::transitType_data()
@@ -86,7 +83,7 @@ void BoardingPassTest::directlyConstructed()
     QCOMPARE(pass.type(), Pass::BoardingPass);
 }
 
-void BoardingPassTest::castsAndMetaObject()
+void BoardingPassTest::castsAndProperties()
 {
     const auto loaded = loadPass(R"({"boardingPass": {"transitType": "PKTransitTypeTrain"}})");
     QVERIFY(loaded);
@@ -96,30 +93,9 @@ void BoardingPassTest::castsAndMetaObject()
     QVERIFY(object->inherits("Ostrel::Pass"));
     QVERIFY(object->inherits("Ostrel::BoardingPass"));
 
-    const QMetaObject *meta = object->metaObject();
-    QCOMPARE(meta->className(), "Ostrel::BoardingPass");
-    QCOMPARE(meta->superClass(), &Pass::staticMetaObject);
-    QCOMPARE(meta->methodCount() - meta->methodOffset(), 0);
-    // Inherited properties read as on any pass.
+    // Inherited properties read as on any pass; the enum property reads as its key.
     QCOMPARE(object->property("type").value<Pass::Type>(), Pass::BoardingPass);
-
-    QCOMPARE(meta->propertyCount() - meta->propertyOffset(), 1);
-    const QMetaProperty property = meta->property(meta->propertyOffset());
-    QCOMPARE(property.name(), "transitType");
-    QCOMPARE(property.typeName(), "Ostrel::BoardingPass::TransitType");
-    QVERIFY(property.isEnumType());
-    QVERIFY(property.isConstant());
-    QVERIFY(!property.isWritable());
-    QVERIFY(!property.hasNotifySignal());
-    QCOMPARE(property.read(object).toString(), QStringLiteral("Train"));
-
-    QCOMPARE(meta->enumeratorCount() - meta->enumeratorOffset(), 1);
-    const QMetaEnum transitType = meta->enumerator(meta->enumeratorOffset());
-    QCOMPARE(transitType.name(), "TransitType");
-    const char *keys[] = {"Air", "Boat", "Bus", "Train", "Generic"};
-    QCOMPARE(transitType.keyCount(), int(std::size(keys)));
-    for (int value = 0; value < transitType.keyCount(); ++value)
-        QCOMPARE(transitType.valueToKey(value), keys[value]);
+    QCOMPARE(object->property("transitType").toString(), QStringLiteral("Train"));
 }
 
 QTEST_GUILESS_MAIN(BoardingPassTest)

@@ -1,33 +1,20 @@
 #include "field.h"
+#include "packages.h"
 #include "pass.h"
 #include "zipwriter.h"
 
 #include <QDateTime>
 #include <QGuiApplication>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonParseError>
 #include <QLocale>
-#include <QMetaProperty>
 #include <QTest>
 
-#include <iterator>
 #include <memory>
 #include <utility>
 
 using namespace Ostrel;
 
 namespace {
-
-// Fixtures are written as pass.json text; a typo in one must not pass as an empty object.
-QJsonObject parsed(const QByteArray &json)
-{
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        qFatal("Broken fixture %s: %s", json.constData(), qPrintable(error.errorString()));
-    return document.object();
-}
 
 class DefaultLocale
 {
@@ -106,10 +93,11 @@ private Q_SLOTS:
     void isRichText_data();
     void isRichText();
 
-    void gadgetSurface();
-
 private:
-    Field field(const QByteArray &json) const { return Field(parsed(json), &m_plainPass); }
+    Field field(const QByteArray &json) const
+    {
+        return Field(Packages::jsonObject(json), &m_plainPass);
+    }
 
     // No package, so every text translates to itself.
     Pass m_plainPass {Pass::Generic};
@@ -150,7 +138,7 @@ void FieldTest::defaultConstructed()
 
 void FieldTest::withoutPass()
 {
-    const Field field(parsed(R"({"key": "gate", "label": "Gate", "value": "<b>B7</b>",
+    const Field field(Packages::jsonObject(R"({"key": "gate", "label": "Gate", "value": "<b>B7</b>",
         "changeMessage": "Now %@", "currencyCode": "EUR",
         "textAlignment": "PKTextAlignmentRight", "row": 1})"),
         nullptr);
@@ -249,7 +237,7 @@ void FieldTest::value()
 
 void FieldTest::translatedTexts()
 {
-    const Field translated(parsed(R"({"key": "gate", "label": "gate", "value": "B7",
+    const Field translated(Packages::jsonObject(R"({"key": "gate", "label": "gate", "value": "B7",
         "changeMessage": "gate changed", "currencyCode": "EUR",
         "textAlignment": "PKTextAlignmentCenter"})"),
         m_translatingPass.get());
@@ -260,7 +248,8 @@ void FieldTest::translatedTexts()
     QCOMPARE(translated.currencyCode(), QStringLiteral("EUR"));
     QCOMPARE(translated.textAlignment(), Qt::AlignHCenter);
 
-    const Field amount(parsed(R"({"label": "Total", "value": 2.5, "currencyCode": "EUR"})"),
+    const Field amount(
+        Packages::jsonObject(R"({"label": "Total", "value": 2.5, "currencyCode": "EUR"})"),
         m_translatingPass.get());
     QCOMPARE(amount.label(), QStringLiteral("Total"));
     QCOMPARE(
@@ -269,7 +258,7 @@ void FieldTest::translatedTexts()
 
 void FieldTest::translatedValueIsDate()
 {
-    const Field field(parsed(R"({"value": "depart"})"), m_translatingPass.get());
+    const Field field(Packages::jsonObject(R"({"value": "depart"})"), m_translatingPass.get());
     const QDateTime expected(QDate(2024, 5, 1), QTime(10, 30), Qt::OffsetFromUTC, 7200);
     const QVariant value = field.value();
     QCOMPARE(value.metaType(), QMetaType::fromType<QDateTime>());
@@ -579,49 +568,6 @@ void FieldTest::isRichText()
     QFETCH(bool, expected);
 
     QCOMPARE(field(json).isRichText(), expected);
-}
-
-void FieldTest::gadgetSurface()
-{
-    const QMetaObject &metaObject = Field::staticMetaObject;
-    QCOMPARE(metaObject.className(), "Ostrel::Field");
-    QCOMPARE(metaObject.methodCount(), 0);
-    QCOMPARE(metaObject.enumeratorCount(), 0);
-
-    const Field field = this->field(R"({"key": "gate", "label": "Gate", "value": "B7",
-        "changeMessage": "Now %@", "textAlignment": "PKTextAlignmentCenter",
-        "currencyCode": "EUR", "row": 1})");
-    const std::pair<const char *, QVariant> properties[] = {
-        {"key", field.key()},
-        {"label", field.label()},
-        {"value", field.value()},
-        {"valueDisplayString", field.valueDisplayString()},
-        {"changeMessage", field.changeMessage()},
-        {"textAlignment", QVariant::fromValue(field.textAlignment())},
-        {"currencyCode", field.currencyCode()},
-        {"row", field.row()},
-        {"isRichText", field.isRichText()},
-    };
-    QCOMPARE(metaObject.propertyCount(), int(std::size(properties)));
-    for (int i = 0; i < metaObject.propertyCount(); ++i) {
-        const QMetaProperty property = metaObject.property(i);
-        const auto &[name, expected] = properties[i];
-        QCOMPARE(property.name(), name);
-        QVERIFY(property.isReadable());
-        QVERIFY(!property.isWritable());
-        QVERIFY(property.isConstant());
-        QVERIFY(!property.hasNotifySignal());
-        // value is a QVariant, so the expected value's own type says nothing about it.
-        if (qstrcmp(name, "value") != 0)
-            QCOMPARE(property.metaType(), expected.metaType());
-        QCOMPARE(property.readOnGadget(&field), expected);
-    }
-    QCOMPARE(metaObject.property(2).metaType(), QMetaType::fromType<QVariant>());
-
-    const QVariant variant = QVariant::fromValue(field);
-    QCOMPARE(variant.metaType().name(), "Ostrel::Field");
-    QCOMPARE(QMetaType::fromName("Ostrel::Field"), QMetaType::fromType<Field>());
-    QCOMPARE(variant.metaType().metaObject(), &metaObject);
 }
 
 QTEST_MAIN(FieldTest)

@@ -5,7 +5,6 @@
 #include <pass.h>
 #include <passes.h>
 
-#include <QRandomGenerator>
 #include <QTest>
 
 #include <memory>
@@ -31,15 +30,6 @@ QString readFailure(const char *reason)
 }
 
 const QString noPassJson = QStringLiteral("Cannot find pass.json file");
-
-QByteArray noise(quint32 seed, qsizetype size)
-{
-    QRandomGenerator generator(seed);
-    QByteArray out(size, Qt::Uninitialized);
-    for (char &byte : out)
-        byte = char(generator.bounded(256));
-    return out;
-}
 
 // The library's warnings, in the order they were written.
 QStringList warnings;
@@ -125,9 +115,9 @@ void HostileTest::packages_data()
 
     loads("intact base package", Packages::basePackage(), "Hello", Icon::Decodes);
     refused("empty file", QByteArray(), notZip);
-    refused("random bytes", noise(1, 4096), notZip);
+    refused("random bytes", Packages::randomBytes(1, 4096), notZip);
     refused("random bytes after a local header signature",
-        QByteArray("PK\x03\x04") + noise(2, 4096), notZip);
+        QByteArray("PK\x03\x04") + Packages::randomBytes(2, 4096), notZip);
 
     refused("truncated inside the first local header", Packages::truncatedIn(Region::LocalHeader),
         notZip);
@@ -237,7 +227,7 @@ void HostileTest::bundles_data()
     const QString notZip = openFailure("Not a ZIP archive");
 
     QTest::newRow("empty file") << QByteArray() << false << none << none << 0;
-    QTest::newRow("random bytes") << noise(3, 4096) << false << none << none << 0;
+    QTest::newRow("random bytes") << Packages::randomBytes(3, 4096) << false << none << none << 0;
     QTest::newRow("truncated inside the central directory")
         << Packages::bundle({{"a.pkpass", base}, {"b.pkpass", base}}).chopped(30) << false << none
         << none << 0;

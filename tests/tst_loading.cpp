@@ -1,10 +1,10 @@
 #include "boardingpass.h"
+#include "packages.h"
 #include "pass.h"
 #include "zipwriter.h"
 
 #include <QFile>
 #include <QPointer>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -42,15 +42,6 @@ QByteArray utf16(const QString &text, QStringConverter::Encoding encoding, bool 
     QStringEncoder encoder(
         encoding, mark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
     return encoder.encode(text);
-}
-
-QByteArray noise(quint32 seed, qsizetype size)
-{
-    QRandomGenerator generator(seed);
-    QByteArray out(size, Qt::Uninitialized);
-    for (char &byte : out)
-        byte = char(generator.bounded(256));
-    return out;
 }
 
 // Stored pass.json whose content changes after its CRC was taken: the JSON stays valid,
@@ -541,10 +532,11 @@ void LoadingTest::randomBytes_data()
     QTest::addColumn<QByteArray>("data");
 
     for (const qsizetype size : {1, 21, 22, 100, 4096}) {
-        QTest::addRow("%d random bytes", int(size)) << noise(quint32(size), size);
+        QTest::addRow("%d random bytes", int(size)) << Packages::randomBytes(quint32(size), size);
         // Signatures at both ends draw a reader past its first checks.
-        QTest::addRow("%d random bytes between ZIP signatures", int(size)) << QByteArray(
-            "PK\3\4" + noise(quint32(size) + 1, size) + "PK\5\6" + noise(quint32(size) + 2, 18));
+        QTest::addRow("%d random bytes between ZIP signatures", int(size))
+            << QByteArray("PK\3\4" + Packages::randomBytes(quint32(size) + 1, size) + "PK\5\6"
+                   + Packages::randomBytes(quint32(size) + 2, 18));
     }
 }
 

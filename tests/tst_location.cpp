@@ -1,10 +1,9 @@
 #include "location.h"
+#include "packages.h"
 #include "pass.h"
 #include "zipwriter.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QMetaProperty>
 #include <QTest>
 #include <QtNumeric>
 
@@ -17,11 +16,6 @@ namespace {
 
 // What a missing or mistyped coordinate reads as.
 const double missing = qQNaN();
-
-QJsonObject object(const QByteArray &json)
-{
-    return QJsonDocument::fromJson(json).object();
-}
 
 // A generic pass with the given top-level members. Its English table (the C
 // locale falls back to en.lproj) has an entry for "Near the gate", which a
@@ -55,7 +49,6 @@ private Q_SLOTS:
     void outlivesPass();
     void maximumDistance_data();
     void maximumDistance();
-    void metaObject();
 };
 
 void LocationTest::coordinates_data()
@@ -95,7 +88,7 @@ void LocationTest::coordinates()
     QFETCH(double, altitude);
 
     // QCOMPARE takes two NaNs as equal, and a NaN as unequal to any number.
-    const Location location(object(json));
+    const Location location(Packages::jsonObject(json));
     QCOMPARE(location.latitude(), latitude);
     QCOMPARE(location.longitude(), longitude);
     QCOMPARE(location.altitude(), altitude);
@@ -117,7 +110,7 @@ void LocationTest::relevantText()
     QFETCH(QByteArray, json);
     QFETCH(QString, relevantText);
 
-    QCOMPARE(Location(object(json)).relevantText(), relevantText);
+    QCOMPARE(Location(Packages::jsonObject(json)).relevantText(), relevantText);
 }
 
 void LocationTest::defaultConstructed()
@@ -220,30 +213,6 @@ void LocationTest::maximumDistance()
     const auto pass = loadPass(members);
     QVERIFY(pass);
     QCOMPARE(pass->maximumDistance(), distance);
-}
-
-void LocationTest::metaObject()
-{
-    const QMetaObject &meta = Location::staticMetaObject;
-    QCOMPARE(meta.className(), "Ostrel::Location");
-    QCOMPARE(meta.methodCount() - meta.methodOffset(), 0);
-    QCOMPARE(meta.enumeratorCount() - meta.enumeratorOffset(), 0);
-
-    QStringList names;
-    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
-        const QMetaProperty property = meta.property(i);
-        names += QString::fromLatin1(property.name());
-        QVERIFY2(!property.isWritable(), property.name());
-        QVERIFY2(property.isConstant(), property.name());
-        QVERIFY2(!property.hasNotifySignal(), property.name());
-    }
-    QCOMPARE(names,
-        QStringList({QStringLiteral("altitude"), QStringLiteral("latitude"),
-            QStringLiteral("longitude"), QStringLiteral("relevantText")}));
-
-    const Location location(object(R"({"latitude": 52.52})"));
-    const QMetaProperty latitude = meta.property(meta.indexOfProperty("latitude"));
-    QCOMPARE(latitude.readOnGadget(&location).toDouble(), 52.52);
 }
 
 QTEST_GUILESS_MAIN(LocationTest)

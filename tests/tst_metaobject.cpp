@@ -2,8 +2,10 @@
 #include "boardingpass.h"
 #include "field.h"
 #include "location.h"
+#include "packages.h"
 #include "pass.h"
 #include "seat.h"
+#include "zipwriter.h"
 
 #include <QDebug>
 #include <QMetaEnum>
@@ -12,6 +14,7 @@
 #include <QSequentialIterable>
 #include <QTest>
 
+#include <memory>
 #include <numeric>
 
 using namespace Ostrel;
@@ -25,6 +28,8 @@ struct PropertyEntry
 {
     const char *name;
     const char *type;
+    // A registered enumeration or flags type, whose keys the meta-object knows.
+    bool enumType = false;
 };
 
 struct MethodEntry
@@ -60,7 +65,7 @@ const ClassSurface passSurface {
     &QObject::staticMetaObject,
     true,
     {
-        {"type", "Ostrel::Pass::Type"},
+        {"type", "Ostrel::Pass::Type", true},
         {"description", "QString"},
         {"organizationName", "QString"},
         {"passTypeIdentifier", "QString"},
@@ -133,7 +138,7 @@ const ClassSurface boardingPassSurface {
     &Pass::staticMetaObject,
     true,
     {
-        {"transitType", "Ostrel::BoardingPass::TransitType"},
+        {"transitType", "Ostrel::BoardingPass::TransitType", true},
     },
     {},
     {
@@ -153,7 +158,7 @@ const ClassSurface fieldSurface {
         {"valueDisplayString", "QString"},
         {"changeMessage", "QString"},
         // Declared as Qt::Alignment; the meta-type system names flags by their template.
-        {"textAlignment", "QFlags<Qt::AlignmentFlag>"},
+        {"textAlignment", "QFlags<Qt::AlignmentFlag>", true},
         {"currencyCode", "QString"},
         {"row", "int"},
         {"isRichText", "bool"},
@@ -169,7 +174,7 @@ const ClassSurface barcodeSurface {
     true,
     {
         {"alternativeText", "QString"},
-        {"format", "Ostrel::Barcode::Format"},
+        {"format", "Ostrel::Barcode::Format", true},
         {"message", "QString"},
         {"messageEncoding", "QString"},
     },
@@ -243,6 +248,7 @@ class MetaObjectTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void classes_data();
     void classes();
     void properties_data();
@@ -255,7 +261,26 @@ private Q_SLOTS:
     void metaTypes();
     void debugOutput_data();
     void debugOutput();
+    void gadgetProperties_data();
+    void gadgetProperties();
+    void gadgetMethods_data();
+    void gadgetMethods();
+
+private:
+    // No package, so every text reads as written.
+    Pass m_plainPass {Pass::Generic};
+    // Translates the seat texts that gadgetProperties() and gadgetMethods() read.
+    std::unique_ptr<Pass> m_translatingPass;
 };
+
+void MetaObjectTest::initTestCase()
+{
+    m_translatingPass.reset(Pass::fromData(ZipWriter::archive({
+        {"pass.json", R"({"formatVersion": 1, "eventTicket": {}})"},
+        {"en.lproj/pass.strings", R"("Row Twelve" = "12";)"},
+    })));
+    QVERIFY(m_translatingPass);
+}
 
 void MetaObjectTest::classes_data()
 {
@@ -300,13 +325,14 @@ void MetaObjectTest::properties_data()
     QTest::addColumn<QByteArray>("name");
     QTest::addColumn<QByteArray>("type");
     QTest::addColumn<bool>("constant");
+    QTest::addColumn<bool>("enumType");
 
     for (const ClassSurface *surface : surfaces) {
         for (int index = 0; index < surface->properties.size(); ++index) {
             const PropertyEntry &entry = surface->properties.at(index);
             QTest::addRow("%s %d %s", surface->className, index, entry.name)
                 << surface->metaObject << index << QByteArray(entry.name) << QByteArray(entry.type)
-                << surface->constantProperties;
+                << surface->constantProperties << entry.enumType;
         }
     }
 }
@@ -318,6 +344,7 @@ void MetaObjectTest::properties()
     QFETCH(QByteArray, name);
     QFETCH(QByteArray, type);
     QFETCH(bool, constant);
+    QFETCH(bool, enumType);
 
     const int absoluteIndex = metaObject->propertyOffset() + index;
     QVERIFY(absoluteIndex < metaObject->propertyCount());
@@ -326,6 +353,7 @@ void MetaObjectTest::properties()
     QCOMPARE(metaObject->indexOfProperty(name), absoluteIndex);
     QCOMPARE(property.typeName(), type);
     QCOMPARE(property.metaType().name(), type);
+    QCOMPARE(property.isEnumType(), enumType);
 
     QVERIFY(property.isReadable());
     QVERIFY(!property.isWritable());
@@ -511,6 +539,87 @@ void MetaObjectTest::debugOutput()
     QFETCH(QByteArray, expected);
 
     QCOMPARE(printed, expected);
+}
+
+void MetaObjectTest::gadgetProperties_data()
+{
+    QTest::addColumn<QVariant>("gadget");
+    QTest::addColumn<QByteArray>("property");
+    QTest::addColumn<QVariant>("expected");
+
+    const Barcode barcode(Packages::jsonObject(R"({"format": "PKBarcodeFormatI2of5"})"), nullptr);
+    QTest::newRow("barcode format, the last enumerator") << QVariant::fromValue(
+        barcode) << QByteArray("format") << QVariant::fromValue(Barcode::I2of5);
+
+    const Location location(Packages::jsonObject(R"({"latitude": 52.52})"));
+    QTest::newRow("location latitude")
+        << QVariant::fromValue(location) << QByteArray("latitude") << QVariant(52.52);
+
+    const Seat seat(Packages::jsonObject(R"({"seatRow": "Row Twelve", "seatNumber": "B"})"),
+        m_translatingPass.get());
+    QTest::newRow("seat row, translated")
+        << QVariant::fromValue(seat) << QByteArray("seatRow") << QVariant(QStringLiteral("12"));
+
+    // Every property of a field reads as its accessor does.
+    const Field field(Packages::jsonObject(R"({"key": "gate", "label": "Gate", "value": "B7",
+        "changeMessage": "Now %@", "textAlignment": "PKTextAlignmentCenter",
+        "currencyCode": "EUR", "row": 1})"),
+        &m_plainPass);
+    const std::pair<const char *, QVariant> fieldProperties[] = {
+        {"key", field.key()},
+        {"label", field.label()},
+        {"value", field.value()},
+        {"valueDisplayString", field.valueDisplayString()},
+        {"changeMessage", field.changeMessage()},
+        {"textAlignment", QVariant::fromValue(field.textAlignment())},
+        {"currencyCode", field.currencyCode()},
+        {"row", field.row()},
+        {"isRichText", field.isRichText()},
+    };
+    for (const auto &[name, expected] : fieldProperties) {
+        QTest::addRow("field %s", name)
+            << QVariant::fromValue(field) << QByteArray(name) << expected;
+    }
+}
+
+void MetaObjectTest::gadgetProperties()
+{
+    QFETCH(QVariant, gadget);
+    QFETCH(QByteArray, property);
+    QFETCH(QVariant, expected);
+
+    const QMetaObject *metaObject = gadget.metaType().metaObject();
+    QVERIFY(metaObject);
+    const QMetaProperty metaProperty = metaObject->property(metaObject->indexOfProperty(property));
+    QVERIFY(metaProperty.isValid());
+    QCOMPARE(metaProperty.readOnGadget(gadget.constData()), expected);
+}
+
+void MetaObjectTest::gadgetMethods_data()
+{
+    QTest::addColumn<QVariant>("gadget");
+    QTest::addColumn<QByteArray>("signature");
+    QTest::addColumn<QString>("expected");
+
+    const Seat seat(Packages::jsonObject(R"({"seatRow": "Row Twelve", "seatNumber": "B"})"),
+        m_translatingPass.get());
+    QTest::newRow("seat label from the translated row")
+        << QVariant::fromValue(seat) << QByteArray("asAirplaneSeat()") << QStringLiteral("12B");
+}
+
+void MetaObjectTest::gadgetMethods()
+{
+    QFETCH(QVariant, gadget);
+    QFETCH(QByteArray, signature);
+    QFETCH(QString, expected);
+
+    const QMetaObject *metaObject = gadget.metaType().metaObject();
+    QVERIFY(metaObject);
+    const QMetaMethod method = metaObject->method(metaObject->indexOfMethod(signature));
+    QVERIFY(method.isValid());
+    QString result;
+    QVERIFY(method.invokeOnGadget(gadget.data(), Q_RETURN_ARG(QString, result)));
+    QCOMPARE(result, expected);
 }
 
 QTEST_GUILESS_MAIN(MetaObjectTest)

@@ -4,7 +4,6 @@
 #include <pass.h>
 #include <passes.h>
 
-#include <QRandomGenerator>
 #include <QTest>
 #include <QtEndian>
 
@@ -54,15 +53,6 @@ QByteArray bundleOf(const Members &members, ZipWriter::Method method = ZipWriter
 QByteArray twoPasses()
 {
     return bundleOf({{"a.pkpass", passA}, {"b.pkpass", passB}});
-}
-
-QByteArray noise(quint32 seed, qsizetype size)
-{
-    QRandomGenerator generator(seed);
-    QByteArray out(size, Qt::Uninitialized);
-    for (char &byte : out)
-        byte = char(generator.bounded(256));
-    return out;
 }
 
 // An end-of-central-directory record announcing two entries in a directory that
@@ -335,7 +325,7 @@ void PassesTest::nonPackageMember_data()
     QTest::newRow("picture") << QByteArray("icon.png") << Packages::png(3, 2);
     QTest::newRow("loose pass.json")
         << QByteArray("pass.json") << QByteArray(R"({"formatVersion": 1, "generic": {}})");
-    QTest::newRow("binary with NUL bytes") << QByteArray("data") << noise(7, 300);
+    QTest::newRow("binary with NUL bytes") << QByteArray("data") << Packages::randomBytes(7, 300);
 }
 
 void PassesTest::nonPackageMember()
@@ -360,10 +350,11 @@ void PassesTest::unreadableBundle_data()
 
     QTest::newRow("empty bytes") << QByteArray();
     QTest::newRow("one byte") << QByteArray("P");
-    QTest::newRow("random bytes") << noise(1, 4096);
+    QTest::newRow("random bytes") << Packages::randomBytes(1, 4096);
     QTest::newRow("random bytes after a local header signature")
-        << QByteArray("PK\x03\x04", 4) + noise(2, 4096);
-    QTest::newRow("end record pointing past the end") << noise(3, 512) + endRecordPastTheEnd();
+        << QByteArray("PK\x03\x04", 4) + Packages::randomBytes(2, 4096);
+    QTest::newRow("end record pointing past the end")
+        << Packages::randomBytes(3, 512) + endRecordPastTheEnd();
     QTest::newRow("cut inside the end record") << whole.chopped(endRecordSize / 2);
     QTest::newRow("end record cut off") << whole.chopped(endRecordSize);
     QTest::newRow("cut inside the central directory") << whole.chopped(endRecordSize + 10);

@@ -1,7 +1,7 @@
+#include "packages.h"
 #include "pass.h"
 #include "zipwriter.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -39,17 +39,6 @@ QByteArray package(QJsonObject passData, Files files = {})
 std::unique_ptr<Pass> loadPass(const QJsonObject &passData, const Files &files = {})
 {
     return std::unique_ptr<Pass>(Pass::fromData(package(passData, files)));
-}
-
-// A square picture whose side tells the files of a package apart.
-QByteArray png(int side)
-{
-    QImage image(side, side, QImage::Format_ARGB32);
-    image.fill(Qt::darkCyan);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return buffer.data();
 }
 
 struct TextKey
@@ -93,11 +82,11 @@ std::unique_ptr<Pass> fullPass()
     return loadPass(passData,
         {
             {"en.lproj/pass.strings", catalogue},
-            {"logo.png", png(10)},
-            {"logo@2x.png", png(20)},
-            {"secondaryLogo@2x.png", png(4)},
-            {"artwork.dark.png", png(5)},
-            {"thumbnail.png", png(6)},
+            {"logo.png", Packages::png(10, 10)},
+            {"logo@2x.png", Packages::png(20, 20)},
+            {"secondaryLogo@2x.png", Packages::png(4, 4)},
+            {"artwork.dark.png", Packages::png(5, 5)},
+            {"thumbnail.png", Packages::png(6, 6)},
         });
 }
 
@@ -410,8 +399,8 @@ void PropertiesTest::rawValue()
 
 void PropertiesTest::rawData()
 {
-    const QByteArray bytes
-        = package(QJsonObject(), {{"logo.png", png(10)}, {"logo@2x.png", png(20)}});
+    const QByteArray bytes = package(QJsonObject(),
+        {{"logo.png", Packages::png(10, 10)}, {"logo@2x.png", Packages::png(20, 20)}});
     const std::unique_ptr<Pass> pass(Pass::fromData(bytes));
     QVERIFY(pass);
     QCOMPARE(pass->rawData(), bytes);
@@ -427,7 +416,7 @@ void PropertiesTest::rawData()
 
 void PropertiesTest::rawDataFromFile()
 {
-    const QByteArray bytes = package(QJsonObject(), {{"logo.png", png(10)}});
+    const QByteArray bytes = package(QJsonObject(), {{"logo.png", Packages::png(10, 10)}});
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("pass.pkpass"));

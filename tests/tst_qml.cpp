@@ -1,7 +1,7 @@
 #include "boardingpass.h"
+#include "packages.h"
 #include "zipwriter.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -16,16 +16,6 @@
 using namespace Ostrel;
 
 namespace {
-
-QByteArray png(int side)
-{
-    QImage image(side, side, QImage::Format_ARGB32);
-    image.fill(Qt::darkCyan);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return buffer.data();
-}
 
 const QByteArray eventTicketJson = R"({
     "formatVersion": 1,
@@ -147,7 +137,8 @@ private:
 void QmlTest::initTestCase()
 {
     m_eventTicket = loadPass(eventTicketJson,
-        {{"en.lproj/pass.strings", catalogue}, {"logo.png", png(10)}, {"logo@2x.png", png(20)}});
+        {{"en.lproj/pass.strings", catalogue}, {"logo.png", Packages::png(10, 10)},
+            {"logo@2x.png", Packages::png(20, 20)}});
     QVERIFY(m_eventTicket);
     m_boardingPass = loadPass(boardingPassJson);
     QVERIFY(qobject_cast<BoardingPass *>(m_boardingPass.get()));

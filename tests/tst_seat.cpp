@@ -1,11 +1,9 @@
+#include "packages.h"
 #include "pass.h"
 #include "seat.h"
 #include "zipwriter.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QMetaMethod>
-#include <QMetaProperty>
 #include <QTest>
 
 #include <memory>
@@ -24,11 +22,6 @@ const QByteArray englishStrings = R"("North Stand" = "Nordtribuene";
 "Seat A" = "A";
 "Unlisted" = "";
 )";
-
-QJsonObject object(const QByteArray &json)
-{
-    return QJsonDocument::fromJson(json).object();
-}
 
 std::unique_ptr<Pass> loadPass(const QByteArray &members = QByteArray())
 {
@@ -84,7 +77,6 @@ private Q_SLOTS:
     void assignToMovedFrom();
     void passSeats_data();
     void passSeats();
-    void metaObject();
 };
 
 void SeatTest::textsAndProbes_data()
@@ -127,7 +119,7 @@ void SeatTest::textsAndProbes()
 
     const auto pass = loadPass();
     QVERIFY(pass);
-    const Seat seat(object(json), pass.get());
+    const Seat seat(Packages::jsonObject(json), pass.get());
     QCOMPARE(::texts(seat), texts);
     QCOMPARE(probes(seat), nonEmpty(texts));
 }
@@ -160,7 +152,7 @@ void SeatTest::asAirplaneSeat()
 
     const auto pass = loadPass();
     QVERIFY(pass);
-    QCOMPARE(Seat(object(json), pass.get()).asAirplaneSeat(), label);
+    QCOMPARE(Seat(Packages::jsonObject(json), pass.get()).asAirplaneSeat(), label);
 }
 
 void SeatTest::withoutPass_data()
@@ -169,7 +161,7 @@ void SeatTest::withoutPass_data()
 
     QTest::newRow("default-constructed") << Seat();
     QTest::newRow("object with a null pass")
-        << Seat(object(R"({"seatSection": "B", "seatRow": "12", "seatNumber": "A",
+        << Seat(Packages::jsonObject(R"({"seatSection": "B", "seatRow": "12", "seatNumber": "A",
                            "seatAisle": "left", "seatLevel": "2"})"),
                nullptr);
 }
@@ -199,11 +191,12 @@ void SeatTest::transfer()
 
     const auto pass = loadPass();
     QVERIFY(pass);
-    Seat source(object(R"({"seatRow": "Row Twelve", "seatNumber": "A"})"), pass.get());
+    Seat source(
+        Packages::jsonObject(R"({"seatRow": "Row Twelve", "seatNumber": "A"})"), pass.get());
     std::optional<Seat> target;
     if (transfer == Transfer::CopyAssignment || transfer == Transfer::MoveAssignment) {
         // Assignment has to replace what the target held before.
-        target.emplace(object(R"({"seatSection": "North Stand"})"), pass.get());
+        target.emplace(Packages::jsonObject(R"({"seatSection": "North Stand"})"), pass.get());
     }
     switch (transfer) {
     case Transfer::CopyConstruction:
@@ -229,14 +222,14 @@ void SeatTest::assignToMovedFrom()
 {
     const auto pass = loadPass();
     QVERIFY(pass);
-    Seat source(object(R"({"seatRow": "3"})"), pass.get());
+    Seat source(Packages::jsonObject(R"({"seatRow": "3"})"), pass.get());
     const Seat target(std::move(source));
-    source = Seat(object(R"({"seatNumber": "Seat A"})"), pass.get());
+    source = Seat(Packages::jsonObject(R"({"seatNumber": "Seat A"})"), pass.get());
     QCOMPARE(source.asAirplaneSeat(), QStringLiteral("A"));
     QCOMPARE(target.asAirplaneSeat(), QStringLiteral("3"));
 
     Seat other(std::move(source));
-    const Seat copy(object(R"({"seatLevel": "Upper Deck"})"), pass.get());
+    const Seat copy(Packages::jsonObject(R"({"seatLevel": "Upper Deck"})"), pass.get());
     source = copy;
     QCOMPARE(source.seatLevel(), QStringLiteral("Oberdeck"));
     QCOMPARE(other.seatNumber(), QStringLiteral("A"));
@@ -284,44 +277,6 @@ void SeatTest::passSeats()
         QCOMPARE(probes(seat), nonEmpty(texts(seat)));
     }
     QCOMPARE(actual, seats);
-}
-
-void SeatTest::metaObject()
-{
-    const QMetaObject &meta = Seat::staticMetaObject;
-    QCOMPARE(meta.className(), "Ostrel::Seat");
-    QCOMPARE(meta.enumeratorCount() - meta.enumeratorOffset(), 0);
-
-    QStringList names;
-    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
-        const QMetaProperty property = meta.property(i);
-        names += QString::fromLatin1(property.name());
-        QVERIFY2(!property.isWritable(), property.name());
-        QVERIFY2(!property.isConstant(), property.name());
-        QVERIFY2(!property.hasNotifySignal(), property.name());
-    }
-    QCOMPARE(names,
-        QStringList({QStringLiteral("hasSeatAisle"), QStringLiteral("hasSeatLevel"),
-            QStringLiteral("hasSeatNumber"), QStringLiteral("hasSeatRow"),
-            QStringLiteral("hasSeatSection"), QStringLiteral("seatAisle"),
-            QStringLiteral("seatLevel"), QStringLiteral("seatNumber"), QStringLiteral("seatRow"),
-            QStringLiteral("seatSection")}));
-
-    QCOMPARE(meta.methodCount() - meta.methodOffset(), 1);
-    const QMetaMethod method = meta.method(meta.methodOffset());
-    QCOMPARE(method.methodSignature(), QByteArray("asAirplaneSeat()"));
-    QCOMPARE(method.methodType(), QMetaMethod::Method);
-    QCOMPARE(method.access(), QMetaMethod::Public);
-
-    // What QML sees: the invokable and a property read on the gadget.
-    const auto pass = loadPass();
-    QVERIFY(pass);
-    Seat seat(object(R"({"seatRow": "Row Twelve", "seatNumber": "B"})"), pass.get());
-    QString label;
-    QVERIFY(method.invokeOnGadget(&seat, Q_RETURN_ARG(QString, label)));
-    QCOMPARE(label, QStringLiteral("12B"));
-    const QMetaProperty row = meta.property(meta.indexOfProperty("seatRow"));
-    QCOMPARE(row.readOnGadget(&seat).toString(), QStringLiteral("12"));
 }
 
 QTEST_GUILESS_MAIN(SeatTest)

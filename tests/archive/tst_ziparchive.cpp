@@ -1,8 +1,8 @@
 #include "archive/ziparchive_p.h"
+#include "packages.h"
 #include "zipwriter.h"
 
 #include <QBuffer>
-#include <QRandomGenerator>
 #include <QTest>
 #include <QtEndian>
 
@@ -75,15 +75,6 @@ QStringList strings(std::initializer_list<const char *> texts)
     return list;
 }
 
-QByteArray randomBytes(qsizetype size, quint32 seed)
-{
-    QRandomGenerator generator(seed);
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (char &byte : bytes)
-        byte = char(generator.bounded(256));
-    return bytes;
-}
-
 void patch16(QByteArray &bytes, qsizetype at, quint16 value)
 {
     qToLittleEndian(value, bytes.data() + at);
@@ -121,7 +112,7 @@ qsizetype zip64EndRecordAt(const QByteArray &bytes)
 }
 
 const QByteArray passJson = R"({"formatVersion": 1, "serialNumber": "E5982H-I2", "generic": {}})";
-const QByteArray iconBytes = randomBytes(300, 7);
+const QByteArray iconBytes = Packages::randomBytes(7, 300);
 const QByteArray longName1 = "a-rather-long-name-for-the-first.txt";
 const QByteArray longName2 = "a-rather-long-name-for-the-second.txt";
 
@@ -396,7 +387,7 @@ void tst_ZipArchive::content_data()
     QTest::addColumn<QByteArray>("expected");
 
     const QByteArray text = QByteArray("Lorem ipsum dolor sit amet. ").repeated(110000);
-    const QByteArray noise = randomBytes(100 * 1024, 42);
+    const QByteArray noise = Packages::randomBytes(42, 100 * 1024);
     const auto single = [](const QByteArray &data, ZipWriter::Method method) {
         ZipWriter writer;
         writer.add("pass.json", data, method);
@@ -543,7 +534,7 @@ void tst_ZipArchive::brokenArchives_data()
 
     QTest::newRow("well-formed") << good << true << QString();
     QTest::newRow("empty input") << QByteArray() << false << notZip;
-    QTest::newRow("random bytes") << randomBytes(4096, 1) << false << notZip;
+    QTest::newRow("random bytes") << Packages::randomBytes(1, 4096) << false << notZip;
     QTest::newRow("text") << passJson << false << notZip;
     QTest::newRow("only a local header signature") << QByteArray("PK\3\4") << false << notZip;
     QTest::newRow("only an end record: no entries, but an archive")

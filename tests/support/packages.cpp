@@ -2,6 +2,9 @@
 
 #include "zipwriter.h"
 
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QRandomGenerator>
 #include <QString>
 #include <QStringEncoder>
 #include <QtEndian>
@@ -126,6 +129,24 @@ QByteArray utf16WithMark(const QByteArray &utf8)
 }
 
 } // namespace
+
+QByteArray randomBytes(quint32 seed, qsizetype size)
+{
+    QRandomGenerator generator(seed);
+    QByteArray out(size, Qt::Uninitialized);
+    for (char &byte : out)
+        byte = char(generator.bounded(256));
+    return out;
+}
+
+QJsonObject jsonObject(const QByteArray &json)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        qFatal("Broken fixture %s: %s", json.constData(), qPrintable(error.errorString()));
+    return document.object();
+}
 
 QByteArray png(uint32_t width, uint32_t height)
 {

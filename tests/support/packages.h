@@ -4,12 +4,20 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QList>
 #include <QPair>
 
 #include <cstdint>
 
 namespace Packages {
+
+// size bytes of noise, the same for the same seed on every run.
+QByteArray randomBytes(quint32 seed, qsizetype size);
+
+// The object that json, a fixture's text, holds. A typo in a fixture must not pass
+// as an empty object, so anything else stops the test.
+QJsonObject jsonObject(const QByteArray &json);
 
 // A picture of width x height pixels in one colour, as an 8-bit RGB PNG file.
 QByteArray png(uint32_t width, uint32_t height);
