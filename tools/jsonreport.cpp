@@ -1,6 +1,6 @@
 #include "jsonreport.h"
 
-#include "inspection.h"
+#include "subject.h"
 
 #include <boardingpass.h>
 

@@ -1,6 +1,6 @@
 #include "textreport.h"
 
-#include "inspection.h"
+#include "subject.h"
 
 #include <boardingpass.h>
 

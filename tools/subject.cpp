@@ -1,4 +1,4 @@
-#include "inspection.h"
+#include "subject.h"
 
 #include <pass.h>
 

@@ -1,6 +1,6 @@
 // ostrel-inspect: prints what Ostrel reads from wallet pass packages and bundles.
-#include "inspection.h"
 #include "jsonreport.h"
+#include "subject.h"
 #include "textreport.h"
 
 #include <pass.h>

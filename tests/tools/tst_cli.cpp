@@ -696,4 +696,4 @@ void InspectTest::usageErrors()
 }
 
 QTEST_GUILESS_MAIN(InspectTest)
-#include "tst_inspect.moc"
+#include "tst_cli.moc"
