@@ -8,6 +8,9 @@
 //        ostrel-fuzz-seeds --large DIR
 #include "packages.h"
 
+#include "zipwriter.h"
+
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -39,6 +42,24 @@ bool writeAll(const QDir &dir, const Members &files)
             return false;
     }
     return true;
+}
+
+// basePackage() with a manifest of its members' SHA-1 hashes and a signature file of the
+// given bytes, so that mutations reach the manifest check and the signature parser.
+QByteArray withManifest(const QByteArray &signature)
+{
+    ZipWriter writer;
+    QByteArray manifest = "{";
+    for (const auto &[name, content] : Packages::baseMembers()) {
+        writer.add(name, content);
+        manifest += '"' + name + "\":\""
+            + QCryptographicHash::hash(content, QCryptographicHash::Sha1).toHex() + "\",";
+    }
+    manifest.chop(1);
+    manifest += '}';
+    writer.add("manifest.json", manifest);
+    writer.add("signature", signature);
+    return writer.bytes();
 }
 
 Members hostilePackages()
@@ -170,6 +191,14 @@ int main(int argc, char *argv[])
     const bool written = writeAll(QDir(root.filePath(QStringLiteral("pass"))), passes)
         && writeAll(QDir(root.filePath(QStringLiteral("passes"))), bundles)
         && writeAll(QDir(root.filePath(QStringLiteral("passjson"))), documents)
-        && writeAll(QDir(root.filePath(QStringLiteral("stringtable"))), tables);
+        && writeAll(QDir(root.filePath(QStringLiteral("stringtable"))), tables)
+        && writeAll(QDir(root.filePath(QStringLiteral("verification"))),
+            passes
+                + Members {
+                    // A DER SEQUENCE holding the signed-data object identifier, then garbage.
+                    {"signed-garbage.pkpass",
+                        withManifest(QByteArray::fromHex("308006092a864886f70d010702a0800000"))},
+                    {"empty-signature.pkpass", withManifest(QByteArray())},
+                });
     return written ? 0 : 1;
 }
