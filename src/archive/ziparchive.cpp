@@ -97,6 +97,7 @@ struct ZipRecord
     quint16 nameLength = 0;
     quint16 method = 0;
     quint16 flags = 0;
+    bool damagedZip64Extra = false; // the sizes or the offset cannot be trusted
 };
 
 struct ZipEntryKey
@@ -170,8 +171,9 @@ const char *readRecord(const char *header, quint64 available, ZipRecord &record)
     if (record.size > available)
         return "Truncated central directory";
     record.name = header + CentralHeaderSize;
-    if (!applyZip64Extra(record, record.name + record.nameLength, extraLength))
-        return "Damaged ZIP64 extra field";
+    // Only this entry's sizes or offset are lost; the record itself stays readable.
+    record.damagedZip64Extra
+        = !applyZip64Extra(record, record.name + record.nameLength, extraLength);
     return nullptr;
 }
 
@@ -501,6 +503,8 @@ const char *ZipArchivePrivate::readEntry(
     if (const char *failure = readRecord(centralDirectory.constData() + recordOffset,
             quint64(centralDirectory.size()) - recordOffset, record))
         return failure;
+    if (record.damagedZip64Extra)
+        return "Damaged ZIP64 extra field";
     if (record.flags & EncryptedFlag)
         return "Encrypted entry";
     if (record.method != MethodStored && record.method != MethodDeflated)

@@ -667,23 +667,8 @@ void tst_ZipArchive::brokenArchives_data()
     QTest::newRow("ZIP64 central directory offset near 2^64") << withZip64Value(
         48, 0xFFFFFFFFFFFFFFF0) << false << QStringLiteral("Central directory offset out of range");
 
-    const QByteArray zip64Extra = twoEntriesWithZip64Extra().bytes();
-    const qsizetype extra = firstZip64ExtraAt(zip64Extra);
-    QTest::newRow("ZIP64 extra fields well-formed") << zip64Extra << true << QString();
-    const auto withExtra = [&zip64Extra](qsizetype at, quint64 value, int width) {
-        QByteArray bytes = zip64Extra;
-        if (width == 2)
-            patch16(bytes, at, quint16(value));
-        else
-            patch64(bytes, at, value);
-        return bytes;
-    };
-    QTest::newRow("ZIP64 extra field of another ID")
-        << withExtra(extra, 0x5455, 2) << false << QStringLiteral("Damaged ZIP64 extra field");
-    QTest::newRow("ZIP64 extra field missing the offset")
-        << withExtra(extra + 2, 16, 2) << false << QStringLiteral("Damaged ZIP64 extra field");
-    QTest::newRow("ZIP64 extra field longer than the extra block")
-        << withExtra(extra + 2, 200, 2) << false << QStringLiteral("Damaged ZIP64 extra field");
+    QTest::newRow("ZIP64 extra fields well-formed")
+        << twoEntriesWithZip64Extra().bytes() << true << QString();
 }
 
 void tst_ZipArchive::brokenArchives()
@@ -809,6 +794,18 @@ void tst_ZipArchive::unreadableEntries_data()
         bytes = zip64Extra;
         patch64(bytes, extra + 20, 0xFFFFFFFFFFFFFFE0);
         QTest::newRow("ZIP64 extra offset near 2^64") << bytes << "pass.json" << outOfRange;
+        // A damaged ZIP64 field costs only its entry; the archive still opens.
+        const QString damaged = QStringLiteral("Damaged ZIP64 extra field");
+        bytes = zip64Extra;
+        patch16(bytes, extra, 0x5455);
+        QTest::newRow("ZIP64 extra field of another ID") << bytes << "pass.json" << damaged;
+        bytes = zip64Extra;
+        patch16(bytes, extra + 2, 16);
+        QTest::newRow("ZIP64 extra field missing the offset") << bytes << "pass.json" << damaged;
+        bytes = zip64Extra;
+        patch16(bytes, extra + 2, 200);
+        QTest::newRow("ZIP64 extra field longer than the extra block")
+            << bytes << "pass.json" << damaged;
     }
     QTest::newRow("encrypted flag") << broken(0, [](ZipWriter::Entry &e) { e.flags = 1; })
                                     << "pass.json" << QStringLiteral("Encrypted entry");
