@@ -61,4 +61,14 @@ QByteArray repairJson(const QByteArray &document)
     return repaired.toUtf8();
 }
 
+QJsonDocument parsePassJson(
+    const QByteArray &document, QJsonParseError &firstError, QJsonParseError &repairError)
+{
+    repairError = QJsonParseError {0, QJsonParseError::NoError};
+    QJsonDocument parsed = QJsonDocument::fromJson(document, &firstError);
+    if (firstError.error != QJsonParseError::NoError)
+        parsed = QJsonDocument::fromJson(repairJson(document), &repairError);
+    return parsed;
+}
+
 } // namespace Ostrel

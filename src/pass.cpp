@@ -194,13 +194,21 @@ void PassPrivate::loadMessages()
     // Qt 6.4 already separates the subtags with dashes.
     const QStringList languages = QLocale().uiLanguages();
 #endif
-    // 'de-DE' and 'de' both try de.lproj; only the language part names a folder.
+    // Only the language part names a folder, so 'de-Latn-DE', 'de-DE' and 'de' all
+    // mean de.lproj; a folder that gave nothing once would give nothing again.
+    QStringList tried;
+    const auto tryFolder = [this, &tried](const QString &folder) {
+        if (tried.contains(folder))
+            return false;
+        tried.append(folder);
+        return parseMessages(folder);
+    };
     for (const QString &tag : languages) {
         const qsizetype dash = tag.indexOf(u'-');
-        if (parseMessages((dash > 0 ? tag.left(dash) : tag) + QLatin1String(".lproj")))
+        if (tryFolder((dash > 0 ? tag.left(dash) : tag) + QLatin1String(".lproj")))
             return;
     }
-    parseMessages(QStringLiteral("en.lproj"));
+    tryFolder(QStringLiteral("en.lproj"));
 }
 
 bool PassPrivate::parseMessages(const QString &folderName)
@@ -272,14 +280,15 @@ Pass *Pass::fromDevice(std::unique_ptr<QIODevice> &device, QObject *parent)
     }
     const QByteArray passJson = passDevice->readAll();
 
-    QJsonParseError error;
-    QJsonObject passObject = QJsonDocument::fromJson(passJson, &error).object();
-    if (error.error != QJsonParseError::NoError) {
-        qCWarning(Log) << "Error parsing pass.json:" << error.errorString() << error.offset;
-        passObject = QJsonDocument::fromJson(repairJson(passJson), &error).object();
-        if (error.error != QJsonParseError::NoError) {
-            qCWarning(Log) << "JSON syntax workarounds didn't help either:" << error.errorString()
-                           << error.offset;
+    QJsonParseError firstError;
+    QJsonParseError repairError;
+    QJsonObject passObject = parsePassJson(passJson, firstError, repairError).object();
+    if (firstError.error != QJsonParseError::NoError) {
+        qCWarning(Log) << "Error parsing pass.json:" << firstError.errorString()
+                       << firstError.offset;
+        if (repairError.error != QJsonParseError::NoError) {
+            qCWarning(Log) << "JSON syntax workarounds didn't help either:"
+                           << repairError.errorString() << repairError.offset;
             return nullptr;
         }
     }

@@ -270,10 +270,9 @@ std::optional<QJsonObject> readPassObject(PackageFiles &files, Report &report)
     const std::optional<QByteArray> bytes = files.read(passName, report);
     if (!bytes)
         return std::nullopt;
-    QJsonParseError error;
-    QJsonDocument document = QJsonDocument::fromJson(*bytes, &error);
-    if (error.error != QJsonParseError::NoError)
-        document = QJsonDocument::fromJson(repairJson(*bytes), &error);
+    QJsonParseError firstError;
+    QJsonParseError repairError;
+    const QJsonDocument document = parsePassJson(*bytes, firstError, repairError);
     if (!document.isObject()) {
         report.add(Verification::Malformed, QStringLiteral("pass.json is not a JSON object"));
         return std::nullopt;
