@@ -1,5 +1,7 @@
 #include "archive/ziparchive_p.h"
 
+#include "archive/crc32_p.h"
+
 #include <QBuffer>
 #include <QByteArrayView>
 #include <QHash>
@@ -543,9 +545,9 @@ const char *ZipArchivePrivate::readEntry(
     } else if (!readAt(dataOffset, content.data(), record.compressedSize)) {
         return "Cannot read entry data";
     }
-    const uLong crc
-        = crc32(0, reinterpret_cast<const Bytef *>(content.constData()), uInt(content.size()));
-    return crc == record.crc ? nullptr : "CRC mismatch";
+    if (updateCrc32(0, content.constData(), content.size()) != record.crc)
+        return "CRC mismatch";
+    return nullptr;
 }
 
 const char *ZipArchivePrivate::inflateEntry(

@@ -1,3 +1,4 @@
+#include "archive/crc32_p.h"
 #include "archive/ziparchive_p.h"
 #include "packages.h"
 #include "zipwriter.h"
@@ -5,6 +6,8 @@
 #include <QBuffer>
 #include <QTest>
 #include <QtEndian>
+
+#include <zlib.h>
 
 #include <cstring>
 #include <initializer_list>
@@ -207,6 +210,8 @@ private Q_SLOTS:
     void openTwice();
     void sharedDevicePosition();
     void devicesOutliveTheArchive();
+    void crc32_data();
+    void crc32();
 };
 
 void tst_ZipArchive::listing_data()
@@ -969,6 +974,39 @@ void tst_ZipArchive::devicesOutliveTheArchive()
     // The archive never owned the device it read from, nor the one it gave out.
     QVERIFY(buffer.isReadable());
     QCOMPARE(device->readAll(), passJson);
+}
+
+void tst_ZipArchive::crc32_data()
+{
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("split");
+
+    // The folding path takes 64 bytes and more, in steps of 64 and then of 16, and leaves
+    // the rest to the table; the rows sit on each side of those steps, misaligned too.
+    for (const int length : {0, 1, 15, 16, 63, 64, 65, 79, 80, 127, 128, 129, 191, 1000, 65537})
+        for (const int offset : {0, 3})
+            QTest::addRow("%d bytes at %d", length, offset) << offset << length << length;
+    QTest::newRow("continued from a folded part") << 1 << 4099 << 2000;
+    QTest::newRow("continued from a short part") << 0 << 4096 << 7;
+}
+
+void tst_ZipArchive::crc32()
+{
+    QFETCH(int, offset);
+    QFETCH(int, length);
+    QFETCH(int, split);
+
+    QByteArray bytes(offset + length, Qt::Uninitialized);
+    quint32 noise = 0x12345678;
+    for (char &byte : bytes) {
+        noise = noise * 1103515245 + 12345;
+        byte = char(noise >> 24);
+    }
+    const char *data = bytes.constData() + offset;
+    const quint32 expected
+        = quint32(::crc32(0, reinterpret_cast<const Bytef *>(data), uInt(length)));
+    QCOMPARE(updateCrc32(updateCrc32(0, data, split), data + split, length - split), expected);
 }
 
 QTEST_GUILESS_MAIN(tst_ZipArchive)
