@@ -222,7 +222,7 @@ bool PassPrivate::parseMessages(const QString &folderName)
     const std::unique_ptr<QIODevice> table = file->createDevice(nullptr, MaximumTextFileSize);
     if (!table)
         return false;
-    const QByteArray bytes = table->readAll();
+    const QByteArray bytes = readToEnd(*table);
     if (bytes.size() < 4)
         return false;
     scanStringTable(decodeUnicodeText(bytes), messages);
@@ -278,7 +278,7 @@ Pass *Pass::fromDevice(std::unique_ptr<QIODevice> &device, QObject *parent)
         qCWarning(Log) << "Cannot read pass.json file:" << readError;
         return nullptr;
     }
-    const QByteArray passJson = passDevice->readAll();
+    const QByteArray passJson = readToEnd(*passDevice);
 
     QJsonParseError firstError;
     QJsonParseError repairError;
@@ -430,7 +430,7 @@ QByteArray Pass::rawData() const
         return QByteArray();
     const qint64 position = d->device->pos();
     d->device->seek(0);
-    const QByteArray data = d->device->readAll();
+    const QByteArray data = readToEnd(*d->device);
     d->device->seek(position);
     return data;
 }

@@ -38,7 +38,7 @@ QByteArray Passes::passData(const QString &name) const
     if (!file)
         return QByteArray();
     const std::unique_ptr<QIODevice> device = file->createDevice();
-    return device ? device->readAll() : QByteArray();
+    return device ? readToEnd(*device) : QByteArray();
 }
 
 } // namespace Ostrel

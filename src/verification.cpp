@@ -195,7 +195,7 @@ public:
                 Verification::Malformed, QStringLiteral("the package is too large to check"));
             return std::nullopt;
         }
-        return device->readAll();
+        return readToEnd(*device);
     }
 
 private:

@@ -659,6 +659,15 @@ std::unique_ptr<QIODevice> ZipFile::createDevice(QString *errorString, qint64 si
     return buffer;
 }
 
+QByteArray readToEnd(QIODevice &device)
+{
+    auto *buffer = qobject_cast<QBuffer *>(&device);
+    if (!buffer || !buffer->isReadable() || buffer->pos() != 0 || buffer->isTransactionStarted())
+        return device.readAll();
+    buffer->seek(buffer->size());
+    return buffer->data();
+}
+
 ZipArchive::ZipArchive(QIODevice *device)
     : d(std::make_unique<ZipArchivePrivate>(device))
 { }

@@ -109,4 +109,9 @@ private:
     std::unique_ptr<ZipArchivePrivate> d;
 };
 
+// Everything left to read on device, like QIODevice::readAll(). A QBuffer that nothing
+// has been read from yet, as a read device of a ZipFile is, hands over its bytes shared
+// instead of copied.
+QByteArray readToEnd(QIODevice &device);
+
 } // namespace Ostrel

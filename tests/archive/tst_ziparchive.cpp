@@ -210,6 +210,8 @@ private Q_SLOTS:
     void openTwice();
     void sharedDevicePosition();
     void devicesOutliveTheArchive();
+    void readToEnd_data();
+    void readToEnd();
     void crc32_data();
     void crc32();
 };
@@ -974,6 +976,34 @@ void tst_ZipArchive::devicesOutliveTheArchive()
     // The archive never owned the device it read from, nor the one it gave out.
     QVERIFY(buffer.isReadable());
     QCOMPARE(device->readAll(), passJson);
+}
+
+void tst_ZipArchive::readToEnd_data()
+{
+    QTest::addColumn<int>("alreadyRead");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<bool>("shared");
+
+    QTest::newRow("untouched") << 0 << QByteArray("0123456789") << true;
+    QTest::newRow("partly read") << 4 << QByteArray("456789") << false;
+    QTest::newRow("read to the end") << 10 << QByteArray() << false;
+}
+
+void tst_ZipArchive::readToEnd()
+{
+    QFETCH(int, alreadyRead);
+    QFETCH(QByteArray, expected);
+    QFETCH(bool, shared);
+
+    const QByteArray content("0123456789");
+    QBuffer buffer;
+    buffer.setData(content);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    QCOMPARE(buffer.read(alreadyRead).size(), alreadyRead);
+    const QByteArray rest = Ostrel::readToEnd(buffer);
+    QCOMPARE(rest, expected);
+    QCOMPARE(rest.isSharedWith(content), shared);
+    QVERIFY(buffer.atEnd());
 }
 
 void tst_ZipArchive::crc32_data()
