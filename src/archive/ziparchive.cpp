@@ -234,6 +234,7 @@ struct ZipArchivePrivate
     bool open();
     bool fail(const char *reason);
     bool readAt(quint64 offset, char *data, quint64 length) const;
+    const char *memoryAt(quint64 offset, quint64 length) const;
     bool locateCentralDirectory(CentralDirectoryLocation &location);
     bool readZip64EndRecord(quint64 endRecordOffset, CentralDirectoryLocation &location);
     bool readCentralDirectory(const CentralDirectoryLocation &location);
@@ -286,6 +287,15 @@ bool ZipArchivePrivate::readAt(quint64 offset, char *data, quint64 length) const
         length -= quint64(got);
     }
     return true;
+}
+
+// The bytes at offset where they lie, when the device is a buffer in memory; else null.
+const char *ZipArchivePrivate::memoryAt(quint64 offset, quint64 length) const
+{
+    const auto *buffer = qobject_cast<const QBuffer *>(device);
+    if (!buffer || !fits(offset, length, quint64(buffer->data().size())))
+        return nullptr;
+    return buffer->data().constData() + offset;
 }
 
 bool ZipArchivePrivate::open()
@@ -566,22 +576,27 @@ const char *ZipArchivePrivate::inflateEntry(
     Bytef noOutput = 0;
     stream.next_out = content.isEmpty() ? &noOutput : reinterpret_cast<Bytef *>(content.data());
     stream.avail_out = uInt(content.size());
+    // Data in memory is inflated where it lies, in a single call as a rule: zlib then
+    // copies nothing into a window of its own. Other devices are read in chunks.
+    const char *inMemory = memoryAt(dataOffset, record.compressedSize);
     char chunk[16384];
+    const quint64 step = inMemory ? quint64(1) << 30 : sizeof chunk;
     quint64 offset = dataOffset;
     quint64 remaining = record.compressedSize;
     for (;;) {
         if (stream.avail_in == 0) {
             if (remaining == 0)
                 return "Corrupt compressed data";
-            const quint64 length = std::min<quint64>(remaining, sizeof chunk);
-            if (!readAt(offset, chunk, length))
+            const quint64 length = std::min(remaining, step);
+            const char *input = inMemory ? inMemory + (offset - dataOffset) : chunk;
+            if (!inMemory && !readAt(offset, chunk, length))
                 return "Cannot read entry data";
             offset += length;
             remaining -= length;
-            stream.next_in = reinterpret_cast<Bytef *>(chunk);
+            stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(input));
             stream.avail_in = uInt(length);
         }
-        const int result = inflate(&stream, Z_NO_FLUSH);
+        const int result = inflate(&stream, remaining == 0 ? Z_FINISH : Z_NO_FLUSH);
         if (result == Z_STREAM_END)
             break;
         // No room left and the stream goes on: it holds more than the declared size.

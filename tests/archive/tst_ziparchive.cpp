@@ -9,8 +9,10 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 
 using namespace Ostrel;
@@ -18,26 +20,57 @@ using namespace Ostrel;
 namespace {
 
 // An archive over its own buffer, opened the way the loader opens packages.
+// A random-access device over bytes that is not a QBuffer: the archive reads it in
+// chunks, where it inflates a QBuffer's bytes in place.
+class ChunkedDevice : public QIODevice
+{
+public:
+    explicit ChunkedDevice(const QByteArray &bytes)
+        : m_bytes(bytes)
+    { }
+    qint64 size() const override { return m_bytes.size(); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 length = std::clamp<qint64>(m_bytes.size() - pos(), 0, maxSize);
+        std::memcpy(data, m_bytes.constData() + pos(), std::size_t(length));
+        return length;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+};
+
+enum class Reading { InMemory, InChunks };
+
 class OpenedArchive
 {
 public:
-    explicit OpenedArchive(const QByteArray &bytes)
-        : m_bytes(bytes)
-        , m_buffer(&m_bytes)
-        , m_archive(&m_buffer)
+    explicit OpenedArchive(const QByteArray &bytes, Reading reading = Reading::InMemory)
+        : m_device(reading == Reading::InMemory ? makeBuffer(bytes)
+                                                : std::make_unique<ChunkedDevice>(bytes))
+        , m_archive(m_device.get())
     {
-        m_buffer.open(QIODevice::ReadOnly);
+        m_device->open(QIODevice::ReadOnly);
         m_isOpen = m_archive.open(QIODevice::ReadOnly);
     }
 
     bool isOpen() const { return m_isOpen; }
     QString errorString() const { return m_archive.errorString(); }
     const ZipDirectory *root() const { return m_archive.rootDirectory(); }
-    QBuffer &device() { return m_buffer; }
+    QIODevice &device() { return *m_device; }
 
 private:
-    QByteArray m_bytes;
-    QBuffer m_buffer;
+    static std::unique_ptr<QIODevice> makeBuffer(const QByteArray &bytes)
+    {
+        auto buffer = std::make_unique<QBuffer>();
+        buffer->setData(bytes);
+        return buffer;
+    }
+
+    std::unique_ptr<QIODevice> m_device;
     ZipArchive m_archive;
     bool m_isOpen = false;
 };
@@ -470,18 +503,20 @@ void tst_ZipArchive::content()
     QFETCH(QString, path);
     QFETCH(QByteArray, expected);
 
-    const OpenedArchive opened(archive);
-    QVERIFY2(opened.isOpen(), qPrintable(opened.errorString()));
-    const ZipFile *file = fileAt(opened.root(), path);
-    QVERIFY(file);
-    QString error;
-    const std::unique_ptr<QIODevice> device = file->createDevice(&error);
-    QVERIFY2(device, qPrintable(error));
-    QVERIFY(device->isReadable());
-    QVERIFY(!device->isWritable());
-    QCOMPARE(device->pos(), qint64(0));
-    QCOMPARE(device->size(), qint64(expected.size()));
-    QCOMPARE(device->readAll(), expected);
+    for (const Reading reading : {Reading::InMemory, Reading::InChunks}) {
+        const OpenedArchive opened(archive, reading);
+        QVERIFY2(opened.isOpen(), qPrintable(opened.errorString()));
+        const ZipFile *file = fileAt(opened.root(), path);
+        QVERIFY(file);
+        QString error;
+        const std::unique_ptr<QIODevice> device = file->createDevice(&error);
+        QVERIFY2(device, qPrintable(error));
+        QVERIFY(device->isReadable());
+        QVERIFY(!device->isWritable());
+        QCOMPARE(device->pos(), qint64(0));
+        QCOMPARE(device->size(), qint64(expected.size()));
+        QCOMPARE(device->readAll(), expected);
+    }
 }
 
 void tst_ZipArchive::names_data()
@@ -834,27 +869,29 @@ void tst_ZipArchive::unreadableEntries()
     QFETCH(QString, path);
     QFETCH(QString, error);
 
-    const OpenedArchive opened(archive);
-    QVERIFY2(opened.isOpen(), qPrintable(opened.errorString()));
-    // Still listed, but without a device.
-    QCOMPARE(opened.root()->entries().count(path), 1);
-    const ZipFile *file = opened.root()->file(path);
-    QVERIFY(file);
-    QString reason;
-    QVERIFY(!file->createDevice(&reason));
-    QCOMPARE(reason, error);
-    QVERIFY(!file->createDevice());
+    for (const Reading reading : {Reading::InMemory, Reading::InChunks}) {
+        const OpenedArchive opened(archive, reading);
+        QVERIFY2(opened.isOpen(), qPrintable(opened.errorString()));
+        // Still listed, but without a device.
+        QCOMPARE(opened.root()->entries().count(path), 1);
+        const ZipFile *file = opened.root()->file(path);
+        QVERIFY(file);
+        QString reason;
+        QVERIFY(!file->createDevice(&reason));
+        QCOMPARE(reason, error);
+        QVERIFY(!file->createDevice());
 
-    // The other entry, where there is one, is unharmed.
-    const QList<QPair<QString, QByteArray>> others {
-        {QStringLiteral("pass.json"), passJson}, {QStringLiteral("icon.png"), iconBytes}};
-    for (const auto &[name, expected] : others) {
-        const ZipFile *other = opened.root()->file(name);
-        if (name == path || !other)
-            continue;
-        const std::optional<QByteArray> content = contentOf(other);
-        QVERIFY(content);
-        QCOMPARE(*content, expected);
+        // The other entry, where there is one, is unharmed.
+        const QList<QPair<QString, QByteArray>> others {
+            {QStringLiteral("pass.json"), passJson}, {QStringLiteral("icon.png"), iconBytes}};
+        for (const auto &[name, expected] : others) {
+            const ZipFile *other = opened.root()->file(name);
+            if (name == path || !other)
+                continue;
+            const std::optional<QByteArray> content = contentOf(other);
+            QVERIFY(content);
+            QCOMPARE(*content, expected);
+        }
     }
 }
 
