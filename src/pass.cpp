@@ -225,9 +225,11 @@ bool PassPrivate::parseMessages(const QString &folderName)
     const QByteArray bytes = readToEnd(*table);
     if (bytes.size() < 4)
         return false;
-    scanStringTable(decodeUnicodeText(bytes), messages);
+    QString text = decodeUnicodeText(bytes);
+    scanStringTable(text, messages);
     if (messages.isEmpty())
         return false;
+    messageText = std::move(text);
     localizationLanguage = folderName.chopped(int(qstrlen(".lproj")));
     return true;
 }
@@ -750,7 +752,8 @@ QVariantMap Pass::fieldsVariantMap() const
 
 QString Pass::lookupMessage(const QString &msg) const
 {
-    return d->messages.value(msg, msg);
+    const auto found = d->messages.constFind(msg);
+    return found == d->messages.cend() ? msg : catalogueCopy(*found);
 }
 
 QString Pass::localizationLanguage() const

@@ -72,6 +72,9 @@ public:
     Pass::Type passType;
     QHash<ImageCacheKey, QImage> imageCache;
     QString localizationLanguage;
+    // The chosen string table, decoded; the strings in messages point into it. Destroying
+    // them does not touch it, so it may go first.
+    QString messageText;
 };
 
 } // namespace Ostrel

@@ -7,7 +7,8 @@ namespace Ostrel {
 namespace {
 
 // Position of the next double quote at or after from that no backslash escapes, or -1.
-qsizetype findQuote(QStringView text, qsizetype from)
+// escaped, when given, tells whether a backslash came before it.
+qsizetype findQuote(QStringView text, qsizetype from, bool *escaped = nullptr)
 {
     // An index loop stepping one or two characters makes each step wait for the
     // character before it; skipping straight to the next quote or backslash does not.
@@ -18,6 +19,8 @@ qsizetype findQuote(QStringView text, qsizetype from)
             break;
         if (*it == u'"')
             return it - text.begin();
+        if (escaped)
+            *escaped = true;
         // The backslash hides the next character.
         if (++it == text.end())
             break;
@@ -27,9 +30,6 @@ qsizetype findQuote(QStringView text, qsizetype from)
 
 QString unescapeValue(QStringView value)
 {
-    // Most values hold no escape at all: one copy instead of a character-by-character build.
-    if (!value.contains(u'\\'))
-        return value.toString();
     QString result;
     result.reserve(value.size());
     for (qsizetype i = 0; i < value.size(); ++i) {
@@ -50,10 +50,19 @@ QString unescapeValue(QStringView value)
     return result;
 }
 
+QString view(const QString &text, qsizetype from, qsizetype to)
+{
+    return QString::fromRawData(text.constData() + from, to - from);
+}
+
 } // namespace
 
-void scanStringTable(QStringView text, QHash<QString, QString> &messages)
+void scanStringTable(const QString &text, QHash<QString, QString> &messages)
 {
+    // Growing the hash step by step cost as much as scanning. A pair rarely takes fewer
+    // than 16 characters, and a denser table only grows the hash as it goes; QHash
+    // allocates the nodes of a bucket group when they are used, so guessing high is cheap.
+    messages.reserve(messages.size() + text.size() / 16);
     qsizetype position = 0;
     for (;;) {
         const qsizetype keyOpen = findQuote(text, position);
@@ -65,11 +74,14 @@ void scanStringTable(QStringView text, QHash<QString, QString> &messages)
         const qsizetype valueOpen = findQuote(text, keyClose + 1);
         if (valueOpen < 0)
             return;
-        const qsizetype valueClose = findQuote(text, valueOpen + 1);
+        bool escaped = false;
+        const qsizetype valueClose = findQuote(text, valueOpen + 1, &escaped);
         if (valueClose < 0)
             return;
-        messages.insert(text.sliced(keyOpen + 1, keyClose - keyOpen - 1).toString(),
-            unescapeValue(text.sliced(valueOpen + 1, valueClose - valueOpen - 1)));
+        messages.insert(view(text, keyOpen + 1, keyClose),
+            escaped
+                ? unescapeValue(QStringView(text).sliced(valueOpen + 1, valueClose - valueOpen - 1))
+                : view(text, valueOpen + 1, valueClose));
         position = valueClose + 1;
     }
 }

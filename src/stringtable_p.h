@@ -3,7 +3,6 @@
 
 #include <QHash>
 #include <QString>
-#include <QStringView>
 
 namespace Ostrel {
 
@@ -11,6 +10,18 @@ namespace Ostrel {
 // duplicate replacing an earlier one. Keys are kept verbatim; values have
 // \\, \n and \r unescaped. The scan stops at the first malformed pair; the
 // pairs before it stay.
-void scanStringTable(QStringView text, QHash<QString, QString> &messages);
+//
+// A catalogue is filled on every load and most of it is never looked up, so
+// the keys, and the values that hold no escape, are not copied: they are
+// QString::fromRawData() views into text. text must stay unchanged for as long
+// as messages holds them, and whatever leaves the catalogue must be a copy
+// (see catalogueCopy()).
+void scanStringTable(const QString &text, QHash<QString, QString> &messages);
+
+// A string of the catalogue as an independent string that may outlive the text.
+inline QString catalogueCopy(const QString &message)
+{
+    return QString(message.constData(), message.size());
+}
 
 } // namespace Ostrel

@@ -75,6 +75,8 @@ private Q_SLOTS:
     void withoutCatalogue_data();
     void withoutCatalogue();
     void invokable();
+    void translationsOutliveThePass_data();
+    void translationsOutliveThePass();
 };
 
 void CatalogueTest::init()
@@ -376,6 +378,37 @@ void CatalogueTest::invokable()
     QVERIFY(QMetaObject::invokeMethod(pass.get(), "lookupMessage",
         Q_RETURN_ARG(QString, translation), Q_ARG(QString, QStringLiteral("Exit"))));
     QCOMPARE(translation, QStringLiteral("Exit"));
+}
+
+void CatalogueTest::translationsOutliveThePass_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("plain value") << QStringLiteral("Gate") << QStringLiteral("Porte");
+    QTest::newRow("unescaped value") << QStringLiteral("Note") << QStringLiteral("a\nb");
+    QTest::newRow("empty value") << QStringLiteral("Empty") << QStringLiteral("");
+}
+
+void CatalogueTest::translationsOutliveThePass()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, expected);
+
+    QLocale::setDefault(QLocale(QStringLiteral("fr_FR")));
+    std::unique_ptr<Pass> pass = load(ZipWriter::archive(
+        Files {{"pass.json", R"({"generic": {}, "description": ")" + source.toUtf8() + "\"}"},
+            {"fr.lproj/pass.strings", R"("Gate" = "Porte"; "Note" = "a\nb"; "Empty" = "";)"}}));
+    QVERIFY(pass);
+    QString translation = pass->lookupMessage(source);
+    QString description = pass->description();
+    pass.reset();
+
+    // Nothing handed out may depend on the pass's memory: each string is its own.
+    QCOMPARE(translation, expected);
+    QCOMPARE(description, expected);
+    QVERIFY(translation.isEmpty() || translation.isDetached());
+    QVERIFY(description.isEmpty() || description.isDetached());
 }
 
 QTEST_GUILESS_MAIN(CatalogueTest)
