@@ -1,5 +1,6 @@
 #include "fixtures.h"
 #include "floor.h"
+#include "libzip_baseline.h"
 #include "pass.h"
 #include "passes.h"
 
@@ -26,12 +27,16 @@ void loadAndDestroy(const QByteArray &bytes)
     benchmark::DoNotOptimize(pass.get());
 }
 
-// A load that failed, or chose another catalogue, would flatter the library.
+// A load that failed, or chose another catalogue, would flatter the library; so would a
+// floor or baseline that read nothing.
 bool loadsAsExpected(benchmark::State &state, const Package &package)
 {
     const std::unique_ptr<Pass> pass(Pass::fromData(package.bytes));
+    const FloorResult floor = floorFromData(package);
+    const FloorResult libzip = libzipFromData(package);
     if (!pass || pass->lookupMessage(QStringLiteral("Gate")) != QLatin1String("Flugsteig")
-        || floorFromData(package).passObject.isEmpty()) {
+        || floor.passObject.isEmpty() || libzip.passObject != floor.passObject
+        || libzip.strings != floor.strings) {
         state.SkipWithError("the fixture does not load with the German catalogue");
         return false;
     }
@@ -49,21 +54,27 @@ QString packageFile(const Package &package, const QString &name)
     return fileName;
 }
 
-// fromData against the floor, once the fixture is known to load as it should.
-bool measureFromData(benchmark::State &state, const Package &package)
+// fromData against the floor, and libzip when asked, once the fixture is known to load as
+// it should. The growth benchmarks leave libzip out: on large directories it takes many
+// times longer than the rest and would leave the caches cold for whatever follows it.
+bool measureFromData(benchmark::State &state, const Package &package, bool withLibzip = false)
 {
     if (!loadsAsExpected(state, package))
         return false;
-    measureAgainstFloor(
-        state, [&] { benchmark::DoNotOptimize(floorFromData(package)); },
-        [&] { loadAndDestroy(package.bytes); });
+    const auto floor = [&] { benchmark::DoNotOptimize(floorFromData(package)); };
+    const auto load = [&] { loadAndDestroy(package.bytes); };
+    if (withLibzip)
+        measureAgainstFloor(
+            state, floor, load, [&] { benchmark::DoNotOptimize(libzipFromData(package)); });
+    else
+        measureAgainstFloor(state, floor, load);
     return true;
 }
 
 void BM_FromData(benchmark::State &state, const Package &(*fixture)())
 {
     const Package &package = fixture();
-    if (measureFromData(state, package))
+    if (measureFromData(state, package, true))
         state.counters["package_KiB"] = double(package.bytes.size()) / 1024;
 }
 BENCHMARK_CAPTURE(BM_FromData, typical, &typicalPackage)->UseManualTime();

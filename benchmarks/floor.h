@@ -10,6 +10,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstddef>
+#include <type_traits>
 
 struct FloorResult
 {
@@ -23,26 +25,46 @@ FloorResult floorFromData(const Package &package);
 // The same for the package stored in fileName: two positioned reads, then as above.
 FloorResult floorFromFile(const QString &fileName, const Package &package);
 
-// Runs floor and load in turn on every iteration. The load's time is the benchmark's
-// (manual) time; the counters give the floor's time and the ratio of the two. Both
-// include destroying what they made.
-template<typename Floor, typename Load>
-void measureAgainstFloor(benchmark::State &state, Floor floor, Load load)
+// Runs floor, load and, when given, the libzip baseline on every iteration, each of them
+// first in turn: whichever runs after another finds the package in the caches, and none
+// should always be the one that does. The load's time is the benchmark's (manual) time;
+// the counters give the floor's time and the load's ratio to it, and libzip's time and
+// how many times longer it takes than the load. Each includes destroying what it made.
+template<typename Floor, typename Load, typename Libzip = std::nullptr_t>
+void measureAgainstFloor(benchmark::State &state, Floor floor, Load load, Libzip libzip = nullptr)
 {
     using Clock = std::chrono::steady_clock;
-    std::chrono::duration<double> floorTime {};
-    std::chrono::duration<double> loadTime {};
-    for (auto _ : state) {
+    using Duration = std::chrono::duration<double>;
+    const auto timed = [](auto &work, Duration &total) {
         const auto start = Clock::now();
-        floor();
-        const auto floorEnd = Clock::now();
-        load();
-        const auto loadEnd = Clock::now();
-        floorTime += floorEnd - start;
-        loadTime += loadEnd - floorEnd;
-        state.SetIterationTime(std::chrono::duration<double>(loadEnd - floorEnd).count());
+        work();
+        const Duration elapsed = Clock::now() - start;
+        total += elapsed;
+        return elapsed;
+    };
+    Duration floorTime {};
+    Duration loadTime {};
+    Duration libzipTime {};
+    int first = 0;
+    for (auto _ : state) {
+        Duration loadElapsed {};
+        for (int step = 0; step < 3; ++step) {
+            const int which = (first + step) % 3;
+            if (which == 0)
+                timed(floor, floorTime);
+            else if (which == 1)
+                loadElapsed = timed(load, loadTime);
+            else if constexpr (!std::is_null_pointer_v<Libzip>)
+                timed(libzip, libzipTime);
+        }
+        first = (first + 1) % 3;
+        state.SetIterationTime(loadElapsed.count());
     }
     const double iterations = double(state.iterations());
     state.counters["floor_us"] = floorTime.count() * 1e6 / iterations;
     state.counters["ratio"] = loadTime.count() / floorTime.count();
+    if constexpr (!std::is_null_pointer_v<Libzip>) {
+        state.counters["libzip_us"] = libzipTime.count() * 1e6 / iterations;
+        state.counters["libzip_x"] = libzipTime.count() / loadTime.count();
+    }
 }

@@ -13,7 +13,8 @@ if [ "${1:-}" = test ]; then
     packages="$packages clang libclang-rt-14-dev llvm-14"
 fi
 if [ "${1:-}" = bench ]; then
-    packages="$packages libbenchmark-dev"
+    # libzip is the baseline that the loading benchmarks compare against.
+    packages="$packages libbenchmark-dev libzip-dev pkg-config"
 fi
 
 missing=""
