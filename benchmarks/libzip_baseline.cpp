@@ -17,8 +17,11 @@ QByteArray readMember(zip_t *archive, const char *name)
         return QByteArray();
     QByteArray content(qsizetype(stat.size), Qt::Uninitialized);
     const zip_int64_t read = zip_fread(file, content.data(), stat.size);
+    // libzip compares the CRC when a read reaches the end of the entry, not before.
+    char pastTheEnd;
+    const bool complete = read == zip_int64_t(stat.size) && zip_fread(file, &pastTheEnd, 1) == 0;
     zip_fclose(file);
-    return read == zip_int64_t(stat.size) ? content : QByteArray();
+    return complete ? content : QByteArray();
 }
 
 } // namespace
