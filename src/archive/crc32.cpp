@@ -3,7 +3,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <limits>
 
 #if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
 #define OSTREL_CRC32_CLMUL
@@ -16,8 +15,9 @@ namespace {
 
 quint32 zlibCrc32(quint32 crc, const char *data, qsizetype size)
 {
-    // zlib counts in uInt; an entry is far smaller, but a caller's size need not be.
-    constexpr qsizetype Step = std::numeric_limits<uInt>::max() & ~qsizetype(0xFFFF);
+    // zlib counts in uInt; an entry is far smaller, but a caller's size need not be. The
+    // step fits uInt and a 32-bit qsizetype alike.
+    constexpr qsizetype Step = qsizetype(1) << 30;
     while (size > 0) {
         const qsizetype length = std::min(size, Step);
         crc = quint32(::crc32(crc, reinterpret_cast<const Bytef *>(data), uInt(length)));
