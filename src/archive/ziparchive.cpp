@@ -599,8 +599,10 @@ const char *ZipArchivePrivate::inflateEntry(
         const int result = inflate(&stream, remaining == 0 ? Z_FINISH : Z_NO_FLUSH);
         if (result == Z_STREAM_END)
             break;
-        // No room left and the stream goes on: it holds more than the declared size.
-        if (result == Z_BUF_ERROR && stream.avail_out == 0)
+        // No room left and the stream goes on: with input still to come, it holds more than
+        // the declared size; with all of it used, it is cut short.
+        if (result == Z_BUF_ERROR && stream.avail_out == 0
+            && (stream.avail_in != 0 || remaining != 0))
             return "Uncompressed size mismatch";
         if (result != Z_OK)
             return "Corrupt compressed data";
