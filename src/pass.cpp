@@ -432,7 +432,8 @@ QByteArray Pass::rawData() const
         return QByteArray();
     const qint64 position = d->device->pos();
     d->device->seek(0);
-    const QByteArray data = readToEnd(*d->device);
+    // A copy: the package may be the caller's raw data, which need not outlive the pass.
+    const QByteArray data = d->device->readAll();
     d->device->seek(position);
     return data;
 }

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 using namespace Ostrel;
 
@@ -112,6 +113,7 @@ private Q_SLOTS:
     void rawValue();
     void rawData();
     void rawDataFromFile();
+    void rawDataOutlivesTheCallersBytes();
     void webServiceUrl_data();
     void webServiceUrl();
     void updateUrl_data();
@@ -430,6 +432,20 @@ void PropertiesTest::rawDataFromFile()
     QCOMPARE(pass->rawData(), bytes);
     QCOMPARE(pass->logo().size(), QSize(10, 10));
     QCOMPARE(pass->rawData(), bytes);
+}
+
+void PropertiesTest::rawDataOutlivesTheCallersBytes()
+{
+    const QByteArray bytes = package(QJsonObject(), {});
+    std::vector<char> callers(bytes.begin(), bytes.end());
+    std::unique_ptr<Pass> pass(
+        Pass::fromData(QByteArray::fromRawData(callers.data(), qsizetype(callers.size()))));
+    QVERIFY(pass);
+    const QByteArray raw = pass->rawData();
+    pass.reset();
+    // Once the pass is gone, the caller may reuse the memory it lent.
+    std::fill(callers.begin(), callers.end(), '\0');
+    QCOMPARE(raw, bytes);
 }
 
 void PropertiesTest::webServiceUrl_data()

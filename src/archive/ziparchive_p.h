@@ -111,7 +111,7 @@ private:
 
 // Everything left to read on device, like QIODevice::readAll(). A QBuffer that nothing
 // has been read from yet, as a read device of a ZipFile is, hands over its bytes shared
-// instead of copied.
+// instead of copied; so a buffer over someone else's raw data hands over that data.
 QByteArray readToEnd(QIODevice &device);
 
 } // namespace Ostrel
