@@ -152,22 +152,6 @@ const QByteArray iconBytes = Packages::randomBytes(7, 300);
 const QByteArray longName1 = "a-rather-long-name-for-the-first.txt";
 const QByteArray longName2 = "a-rather-long-name-for-the-second.txt";
 
-// data deflated and flushed, but without the final block that ends a stream.
-QByteArray unfinishedDeflate(const QByteArray &data)
-{
-    z_stream stream = {};
-    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(int(deflateBound(&stream, uLong(data.size()))) + 16, Qt::Uninitialized);
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
-    stream.avail_in = uInt(data.size());
-    stream.next_out = reinterpret_cast<Bytef *>(out.data());
-    stream.avail_out = uInt(out.size());
-    deflate(&stream, Z_SYNC_FLUSH);
-    out.resize(qsizetype(stream.total_out));
-    deflateEnd(&stream);
-    return out;
-}
-
 // pass.json deflated, then icon.png stored.
 ZipWriter twoEntries()
 {
@@ -801,9 +785,9 @@ void tst_ZipArchive::unreadableEntries_data()
         e.compressedSize = uint32_t(ZipWriter::deflated(passJson).size() - 2);
     }) << "pass.json" << QStringLiteral("Corrupt compressed data");
     // All of the declared content, but the stream never ends: cut short, not too long.
-    QTest::newRow("stream without its final block")
-        << broken(0, [](ZipWriter::Entry &e) { e.payload = unfinishedDeflate(e.data); })
-        << "pass.json" << QStringLiteral("Corrupt compressed data");
+    QTest::newRow("stream without its final block") << broken(0, [](ZipWriter::Entry &e) {
+        e.payload = ZipWriter::deflated(e.data, ZipWriter::Ending::Flushed);
+    }) << "pass.json" << QStringLiteral("Corrupt compressed data");
     QTest::newRow("empty entry whose stream does not end") << broken(0, [](ZipWriter::Entry &e) {
         e.data.clear();
         e.payload = QByteArray("\x00\x00\x00\xFF\xFF", 5); // a stored block, not the last

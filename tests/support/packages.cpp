@@ -106,22 +106,6 @@ uint16_t read16(const QByteArray &bytes, qsizetype offset)
     return qFromLittleEndian<uint16_t>(bytes.constData() + offset);
 }
 
-// data as a raw deflate stream, flushed with flush (Z_FULL_FLUSH or Z_FINISH).
-QByteArray rawDeflated(const QByteArray &data, int flush)
-{
-    z_stream stream = {};
-    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
-    QByteArray out(qsizetype(deflateBound(&stream, uLong(data.size())) + 16), Qt::Uninitialized);
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
-    stream.avail_in = uInt(data.size());
-    stream.next_out = reinterpret_cast<Bytef *>(out.data());
-    stream.avail_out = uInt(out.size());
-    deflate(&stream, flush);
-    out.truncate(qsizetype(stream.total_out));
-    deflateEnd(&stream);
-    return out;
-}
-
 QByteArray utf16WithMark(const QByteArray &utf8)
 {
     QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
@@ -338,7 +322,7 @@ QByteArray bomb(const QByteArray &member, uint64_t declaredSize, uint64_t inflat
     // zeros, repeated, continues any stream; a last chunk finishes it.
     constexpr qsizetype chunkSize = 1 << 20;
     const QByteArray zeros(chunkSize, '\0');
-    const QByteArray chunk = rawDeflated(zeros, Z_FULL_FLUSH);
+    const QByteArray chunk = ZipWriter::deflated(zeros, ZipWriter::Ending::Flushed);
     const uLong chunkCrc = crc32(0, reinterpret_cast<const Bytef *>(zeros.constData()), chunkSize);
     QByteArray out;
     uLong crc = crc32(0, nullptr, 0);
@@ -348,7 +332,7 @@ QByteArray bomb(const QByteArray &member, uint64_t declaredSize, uint64_t inflat
         crc = crc32_combine(crc, chunkCrc, chunkSize);
     }
     const QByteArray rest = zeros.left(qsizetype(left));
-    out += rawDeflated(rest, Z_FINISH);
+    out += ZipWriter::deflated(rest);
     crc = crc32_combine(crc,
         crc32(0, reinterpret_cast<const Bytef *>(rest.constData()), uInt(rest.size())),
         rest.size());

@@ -49,20 +49,22 @@ int ZipWriter::addDirectory(const QByteArray &name)
     return add(name + '/', QByteArray(), Stored);
 }
 
-QByteArray ZipWriter::deflated(const QByteArray &data)
+QByteArray ZipWriter::deflated(const QByteArray &data, Ending ending)
 {
     z_stream stream = {};
     if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return QByteArray();
-    QByteArray out(qsizetype(deflateBound(&stream, uLong(data.size()))), Qt::Uninitialized);
+    // The bound is for a finished stream; a flush adds an empty stored block.
+    QByteArray out(qsizetype(deflateBound(&stream, uLong(data.size())) + 16), Qt::Uninitialized);
     stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
     stream.avail_in = uInt(data.size());
     stream.next_out = reinterpret_cast<Bytef *>(out.data());
     stream.avail_out = uInt(out.size());
-    const int result = deflate(&stream, Z_FINISH);
+    const bool finish = ending == Ending::Finished;
+    const int result = deflate(&stream, finish ? Z_FINISH : Z_FULL_FLUSH);
     out.resize(qsizetype(stream.total_out));
     deflateEnd(&stream);
-    return result == Z_STREAM_END ? out : QByteArray();
+    return result == (finish ? Z_STREAM_END : Z_OK) ? out : QByteArray();
 }
 
 QByteArray ZipWriter::bytes() const

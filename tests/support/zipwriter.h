@@ -59,8 +59,10 @@ public:
     // A well-formed archive in one call: pairs of (name, content).
     static QByteArray archive(const QList<QPair<QByteArray, QByteArray>> &files);
 
-    // Raw deflate of data, as stored in an entry.
-    static QByteArray deflated(const QByteArray &data);
+    // Raw deflate of data, as stored in an entry; or, Flushed, without the final block
+    // and with no reference to earlier data, so that it can continue any stream.
+    enum class Ending { Finished, Flushed };
+    static QByteArray deflated(const QByteArray &data, Ending ending = Ending::Finished);
 
 private:
     QList<Entry> m_entries;
