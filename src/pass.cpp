@@ -56,29 +56,26 @@ int colorComponent(QStringView text)
 QColor parseColor(QStringView text)
 {
     text = text.trimmed();
-    const auto body = [text](qsizetype prefixLength) {
-        const QStringView rest = text.mid(prefixLength);
-        return rest.endsWith(u')') ? rest.chopped(1) : rest;
-    };
-    if (text.startsWith(QLatin1String("rgb("), Qt::CaseInsensitive)) {
-        const QList<QStringView> parts = body(4).split(u',');
-        if (parts.size() != 3)
-            return QColor();
-        return QColor(colorComponent(parts[0]), colorComponent(parts[1]), colorComponent(parts[2]));
-    }
-    if (text.startsWith(QLatin1String("rgba("), Qt::CaseInsensitive)) {
-        const QList<QStringView> parts = body(5).split(u',');
-        if (parts.size() != 4)
-            return QColor();
+    const bool withAlpha = text.startsWith(QLatin1String("rgba("), Qt::CaseInsensitive);
+    if (!withAlpha && !text.startsWith(QLatin1String("rgb("), Qt::CaseInsensitive))
+        return QColor::fromString(text);
+    QStringView body = text.mid(withAlpha ? 5 : 4);
+    if (body.endsWith(u')'))
+        body.chop(1);
+    const QList<QStringView> parts = body.split(u',');
+    if (parts.size() != (withAlpha ? 4 : 3))
+        return QColor();
+    int alpha = 255;
+    if (withAlpha) {
         bool ok = false;
-        const double alpha = parts[3].trimmed().toDouble(&ok) * 255.0;
+        const double scaled = parts[3].trimmed().toDouble(&ok) * 255.0;
         // Also refuses infinities and NaN, where truncating to int is undefined.
-        if (ok && !(alpha > -1.0 && alpha < 256.0))
+        if (ok && !(scaled > -1.0 && scaled < 256.0))
             return QColor();
-        return QColor(colorComponent(parts[0]), colorComponent(parts[1]), colorComponent(parts[2]),
-            ok ? int(alpha) : 0);
+        alpha = ok ? int(scaled) : 0;
     }
-    return QColor::fromString(text);
+    return QColor(
+        colorComponent(parts[0]), colorComponent(parts[1]), colorComponent(parts[2]), alpha);
 }
 
 // The density that an entry name gives the picture base: 1 for "base.png", d for
@@ -100,8 +97,7 @@ quint32 imageDensity(QStringView entry, QStringView base)
     return ok && digitsOnly && density >= 2 ? density : 0;
 }
 
-// Whether an entry name belongs to the picture base: "logo" matches logo.png,
-// logo@2x.png and logo.dark.png, but not logoText.png or logo.PNG.
+// The file that holds the picture base at density.
 QString imageFileName(const QString &base, quint32 density)
 {
     if (density == 1)
@@ -109,6 +105,8 @@ QString imageFileName(const QString &base, quint32 density)
     return base + u'@' + QString::number(density) + QLatin1String("x.png");
 }
 
+// Whether an entry name belongs to the picture base: "logo" matches logo.png,
+// logo@2x.png and logo.dark.png, but not logoText.png or logo.PNG.
 bool matchesImageName(QStringView entry, QStringView base)
 {
     return entry.size() > base.size() && entry.startsWith(base)
