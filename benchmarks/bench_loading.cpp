@@ -203,17 +203,16 @@ void runOnThreads(benchmark::State &state, Work work)
     state.counters["loads_per_s"] = double(totalLoads) * double(state.iterations()) / total.count();
 }
 
+void onThreadCounts(benchmark::internal::Benchmark *run)
+{
+    run->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
 void BM_ThreadedLoads(benchmark::State &state)
 {
     runOnThreads(state, [](const Package &package) { loadAndDestroy(package.bytes); });
 }
-BENCHMARK(BM_ThreadedLoads)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Arg(8)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThreadedLoads)->Apply(onThreadCounts);
 
 // The same with the floor's work: how far this machine scales at all.
 void BM_ThreadedFloor(benchmark::State &state)
@@ -221,12 +220,6 @@ void BM_ThreadedFloor(benchmark::State &state)
     runOnThreads(
         state, [](const Package &package) { benchmark::DoNotOptimize(floorFromData(package)); });
 }
-BENCHMARK(BM_ThreadedFloor)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Arg(8)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThreadedFloor)->Apply(onThreadCounts);
 
 } // namespace
