@@ -176,9 +176,12 @@ public:
     const QStringList &paths() const { return m_paths; }
 
     // The bytes of a file that exists; nothing, with a Malformed finding the first time,
-    // when it cannot be read or the budget is spent.
-    std::optional<QByteArray> read(const QString &path, Report &report)
+    // when it cannot be read or the budget is spent. A file read with keep is read once:
+    // later reads hand out the same bytes.
+    std::optional<QByteArray> read(const QString &path, Report &report, bool keep = false)
     {
+        if (const auto kept = m_kept.constFind(path); kept != m_kept.cend())
+            return *kept;
         if (m_budget < 0 || m_unreadable.contains(path))
             return std::nullopt;
         QString error;
@@ -195,13 +198,17 @@ public:
                 Verification::Malformed, QStringLiteral("the package is too large to check"));
             return std::nullopt;
         }
-        return readToEnd(*device);
+        QByteArray bytes = readToEnd(*device);
+        if (keep)
+            m_kept.insert(path, bytes);
+        return bytes;
     }
 
 private:
     QHash<QString, const ZipFile *> m_files;
     QStringList m_paths;
     QSet<QString> m_unreadable;
+    QHash<QString, QByteArray> m_kept;
     qint64 m_budget = MaximumCheckedBytes;
 };
 
@@ -267,7 +274,8 @@ std::optional<QJsonObject> readPassObject(PackageFiles &files, Report &report)
         report.add(Verification::Malformed, QStringLiteral("pass.json is missing"));
         return std::nullopt;
     }
-    const std::optional<QByteArray> bytes = files.read(passName, report);
+    // The manifest check hashes it too.
+    const std::optional<QByteArray> bytes = files.read(passName, report, true);
     if (!bytes)
         return std::nullopt;
     QJsonParseError firstError;
