@@ -291,7 +291,7 @@ MemberSpan locate(const QByteArray &zip, QByteArrayView name)
         const qsizetype compressed = read32(position + 18);
         if (read16(position + 8) == ZipWriter::Deflated
             && QByteArrayView(zip).sliced(position + 30, nameLength) == name)
-            return MemberSpan {data, compressed, qsizetype(read32(position + 22))};
+            return MemberSpan {data, compressed, qsizetype(read32(position + 22)), false};
         position = data + compressed;
     }
     fixtureFailure("member not found");

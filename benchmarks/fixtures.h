@@ -3,20 +3,25 @@
 
 #include <QByteArray>
 
-// Where one deflated member's data lies inside a package.
+// Where one member's data lies inside a package; an offset of 0, where a local header
+// always starts, means that there is no such member.
 struct MemberSpan
 {
     qsizetype offset = 0;
     qsizetype compressedSize = 0;
     qsizetype size = 0;
+    bool stored = false; // else deflated
 };
 
 struct Package
 {
     QByteArray bytes;
     MemberSpan passJson;
-    // de.lproj/pass.strings: the table that the benchmarks' UI language (German) chooses.
+    // The table that the benchmarks' UI language (German) chooses; for the fixtures
+    // always de.lproj/pass.strings.
     MemberSpan strings;
+    // strings' entry name; empty when the pass has no table to choose.
+    QByteArray stringsName = "de.lproj/pass.strings";
 };
 
 struct PassShape

@@ -8,13 +8,18 @@
 namespace {
 
 // One call into a buffer of the known size: zlib then needs no window of its own.
-QByteArray inflateMember(const char *compressed, const MemberSpan &span)
+// Nothing at all for a member that the package does not have.
+QByteArray expandMember(const char *data, const MemberSpan &span)
 {
+    if (span.offset == 0)
+        return QByteArray();
+    if (span.stored)
+        return QByteArray(data, span.size);
     QByteArray out(span.size, Qt::Uninitialized);
     z_stream stream = {};
     if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
         return QByteArray();
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(compressed));
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data));
     stream.avail_in = uInt(span.compressedSize);
     stream.next_out = reinterpret_cast<Bytef *>(out.data());
     stream.avail_out = uInt(out.size());
@@ -30,6 +35,8 @@ FloorResult parse(const QByteArray &passJson, QByteArray strings)
 
 QByteArray readSpan(QFile &file, const MemberSpan &span)
 {
+    if (span.offset == 0)
+        return QByteArray();
     QByteArray compressed(span.compressedSize, Qt::Uninitialized);
     if (!file.seek(span.offset)
         || file.read(compressed.data(), span.compressedSize) != span.compressedSize)
@@ -37,13 +44,18 @@ QByteArray readSpan(QFile &file, const MemberSpan &span)
     return compressed;
 }
 
+// The floor's work on the whole package held at bytes.
+FloorResult floorOfBytes(const char *bytes, const Package &package)
+{
+    return parse(expandMember(bytes + package.passJson.offset, package.passJson),
+        expandMember(bytes + package.strings.offset, package.strings));
+}
+
 } // namespace
 
 FloorResult floorFromData(const Package &package)
 {
-    const char *bytes = package.bytes.constData();
-    return parse(inflateMember(bytes + package.passJson.offset, package.passJson),
-        inflateMember(bytes + package.strings.offset, package.strings));
+    return floorOfBytes(package.bytes.constData(), package);
 }
 
 FloorResult floorFromFile(const QString &fileName, const Package &package)
@@ -53,6 +65,17 @@ FloorResult floorFromFile(const QString &fileName, const Package &package)
         return FloorResult();
     const QByteArray passJson = readSpan(file, package.passJson);
     const QByteArray strings = readSpan(file, package.strings);
-    return parse(inflateMember(passJson.constData(), package.passJson),
-        inflateMember(strings.constData(), package.strings));
+    return parse(expandMember(passJson.constData(), package.passJson),
+        expandMember(strings.constData(), package.strings));
+}
+
+FloorResult floorReadingWholeFile(const QString &fileName, const Package &package)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return FloorResult();
+    QByteArray bytes(file.size(), Qt::Uninitialized);
+    if (file.read(bytes.data(), bytes.size()) != bytes.size())
+        return FloorResult();
+    return floorOfBytes(bytes.constData(), package);
 }

@@ -1,5 +1,6 @@
 #include "libzip_baseline.h"
 
+#include <QFile>
 #include <QJsonDocument>
 
 #include <zip.h>
@@ -24,6 +25,17 @@ QByteArray readMember(zip_t *archive, const char *name)
     return complete ? content : QByteArray();
 }
 
+// Reads what the floor reads, then frees the archive (and the source it took over).
+FloorResult readAndDiscard(zip_t *archive, const Package &package)
+{
+    FloorResult result;
+    result.passObject = QJsonDocument::fromJson(readMember(archive, "pass.json")).object();
+    if (!package.stringsName.isEmpty())
+        result.strings = readMember(archive, package.stringsName.constData());
+    zip_discard(archive);
+    return result;
+}
+
 } // namespace
 
 FloorResult libzipFromData(const Package &package)
@@ -39,10 +51,12 @@ FloorResult libzipFromData(const Package &package)
             zip_source_free(source);
         return FloorResult();
     }
-    FloorResult result;
-    result.passObject = QJsonDocument::fromJson(readMember(archive, "pass.json")).object();
-    result.strings = readMember(archive, "de.lproj/pass.strings");
-    // Frees the source too, which the archive took over.
-    zip_discard(archive);
-    return result;
+    return readAndDiscard(archive, package);
+}
+
+FloorResult libzipFromFile(const QString &fileName, const Package &package)
+{
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY, &error);
+    return archive ? readAndDiscard(archive, package) : FloorResult();
 }

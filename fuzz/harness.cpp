@@ -24,8 +24,13 @@ void discardMessage(QtMsgType, const QMessageLogContext &, const QString &)
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     qInstallMessageHandler(discardMessage);
+    Harness::prepare();
     return 0;
 }
+
+// The harnesses that prepare something define their own.
+__attribute__((weak)) void Harness::prepare()
+{ }
 
 namespace Harness {
 

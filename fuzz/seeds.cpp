@@ -1,10 +1,10 @@
 // Writes the seed corpus of each harness into DIR/HARNESS: the packages, pass.json
-// documents and string tables that the tests build, well-formed and hostile, and the
+// documents, string tables and pictures that the tests build, well-formed and hostile, and the
 // files given on the command line (the sample packages and their sources). With
 // --large, writes instead the hostile packages too big for a corpus, for measuring
 // what loading and reading them costs (run pass_replay on them).
 //
-// Usage: ostrel-fuzz-seeds DIR [FILE.pkpass|FILE.json|FILE.strings]...
+// Usage: ostrel-fuzz-seeds DIR [FILE.pkpass|FILE.json|FILE.strings|FILE.png]...
 //        ostrel-fuzz-seeds --large DIR
 #include "packages.h"
 
@@ -111,6 +111,10 @@ Members largePackages()
         {"png-claiming-6000-squared.pkpass",
             Packages::replaced("icon.png", Packages::pngClaiming(6000, 6000))},
         {"pictures-5000-squared.pkpass", Packages::largePictures(5000, 5000)},
+        {"png-1000-text-chunks-of-7-MiB.pkpass",
+            Packages::replaced("icon.png", Packages::pngWithTextChunks(2, 2, 1000, 7 << 20))},
+        {"ico-wrapping-png-5700-squared.pkpass",
+            Packages::replaced("icon.png", Packages::icoWrappingPng(5700, 5700))},
         {"change-message-16-KiB-times-8192.pkpass",
             Packages::changeMessageAmplifier(16 << 10, 8192)},
         {"fields-at-cap.pkpass", Packages::manyFields(cap - 64)},
@@ -129,7 +133,8 @@ int main(int argc, char *argv[])
         return writeAll(QDir(QFile::decodeName(argv[2])), largePackages()) ? 0 : 1;
     }
     if (argc < 2) {
-        std::fprintf(stderr, "Usage: %s DIR [FILE.pkpass|FILE.json|FILE.strings]...\n", argv[0]);
+        std::fprintf(
+            stderr, "Usage: %s DIR [FILE.pkpass|FILE.json|FILE.strings|FILE.png]...\n", argv[0]);
         return 2;
     }
     const QDir root(QFile::decodeName(argv[1]));
@@ -140,16 +145,36 @@ int main(int argc, char *argv[])
         {"trailing-commas.json",
             R"({"generic": {"primaryFields": [{"key": "a",},],}, "b": [1,],})"},
         {"base.json", Packages::baseMembers().constFirst().second},
+        // Every format, with messages each can and cannot carry, in several encodings.
+        {"barcodes.json", R"({"formatVersion": 1, "generic": {}, "barcodes": [
+            {"format": "PKBarcodeFormatQR", "message": "Zo\u00eb \u0416", "messageEncoding": "utf-8"},
+            {"format": "PKBarcodeFormatPDF417", "message": "M1DOE/JOHN EABC123", "messageEncoding": "latin1"},
+            {"format": "PKBarcodeFormatAztec", "message": "\u20ac 5", "messageEncoding": "windows-1252"},
+            {"format": "PKBarcodeFormatQR", "message": "\u5207\u7b26", "messageEncoding": "Shift_JIS"},
+            {"format": "PKBarcodeFormatCode128", "message": "TKT-0042\u00e9", "messageEncoding": "x-unknown"},
+            {"format": "PKBarcodeFormatCode39", "message": "Tkt-0042/x*"},
+            {"format": "PKBarcodeFormatCodabar", "message": "A12-34B"},
+            {"format": "PKBarcodeFormatEAN13", "message": "400638133393"},
+            {"format": "PKBarcodeFormatI2of5", "message": "20270417"}]})"},
     };
     Members tables;
     for (const QByteArray &style : styles) {
         passes.append({"rich-" + style + ".pkpass", Packages::richPass(style)});
         documents.append({"rich-" + style + ".json", Packages::richPassJson(style)});
     }
+    passes.append({"poster-event-ticket.pkpass", Packages::posterEventTicket()});
+    documents.append({"poster-event-ticket.json", Packages::posterEventTicketJson()});
+    tables.append({"poster-event-ticket.strings", Packages::posterEventTicketStrings()});
     for (const auto &[name, content] : Packages::richMembers("generic")) {
         if (name.endsWith("pass.strings"))
             tables.append({"rich-" + name.left(name.indexOf('.')) + ".strings", content});
     }
+    Members pictures = {
+        {"plain.png", Packages::png(2, 2)},
+        {"text-chunks.png", Packages::pngWithTextChunks(2, 2, 3, 64)},
+        {"claiming-100000-squared.png", Packages::pngClaiming(100000, 100000)},
+        {"ico-wrapping-png.ico", Packages::icoWrappingPng(2, 2)},
+    };
     Members samples;
     for (int i = 2; i < argc; ++i) {
         QFile file(QFile::decodeName(argv[i]));
@@ -164,6 +189,9 @@ int main(int argc, char *argv[])
         QDir folder = info.dir();
         if (info.suffix() == QLatin1String("json")) {
             documents.append({"sample-" + folder.dirName().toUtf8() + ".json", content});
+        } else if (info.suffix() == QLatin1String("png")) {
+            pictures.append(
+                {"sample-" + folder.dirName().toUtf8() + '-' + info.fileName().toUtf8(), content});
         } else if (info.suffix() == QLatin1String("strings")) {
             const QString language = folder.dirName();
             folder.cdUp();
@@ -191,7 +219,9 @@ int main(int argc, char *argv[])
     const bool written = writeAll(QDir(root.filePath(QStringLiteral("pass"))), passes)
         && writeAll(QDir(root.filePath(QStringLiteral("passes"))), bundles)
         && writeAll(QDir(root.filePath(QStringLiteral("passjson"))), documents)
+        && writeAll(QDir(root.filePath(QStringLiteral("card"))), documents)
         && writeAll(QDir(root.filePath(QStringLiteral("stringtable"))), tables)
+        && writeAll(QDir(root.filePath(QStringLiteral("picture"))), pictures)
         && writeAll(QDir(root.filePath(QStringLiteral("verification"))),
             passes
                 + Members {

@@ -1,8 +1,10 @@
 #include "barcode.h"
 
 #include "barcode_p.h"
+#include "barcodesymbol_p.h"
+#include "charsetencoding_p.h"
 #include "keywordtable_p.h"
-#include "translation_p.h"
+#include "pass_p.h"
 
 #include <QJsonObject>
 
@@ -24,11 +26,12 @@ constexpr Keyword<Barcode::Format> formatKeywords[] = {
 } // namespace
 
 Barcode::Barcode()
-    : d(std::make_shared<const BarcodePrivate>())
+    : d(emptyValueData<BarcodePrivate>())
 { }
 
 Barcode::Barcode(const QJsonObject &obj, const Pass *pass)
-    : d(std::make_shared<const BarcodePrivate>(BarcodePrivate {pass, obj}))
+    : d(std::make_shared<const BarcodePrivate>(
+        BarcodePrivate {{PassPrivate::catalogueOf(pass), obj}}))
 { }
 
 Barcode::~Barcode() = default;
@@ -51,7 +54,27 @@ QString Barcode::messageEncoding() const
 
 QString Barcode::alternativeText() const
 {
-    return translatedText(d->pass, d->obj, QLatin1String("altText"));
+    return translatedText(d->catalogue.get(), d->obj, QLatin1String("altText"));
+}
+
+QByteArray Barcode::encodedMessage() const
+{
+    return messageBytes(message(), messageEncoding());
+}
+
+QSize Barcode::symbolSize() const
+{
+    return encodeSymbol(format(), encodeMessage(message(), messageEncoding())).size;
+}
+
+QString Barcode::symbolError() const
+{
+    return encodeSymbol(format(), encodeMessage(message(), messageEncoding())).error;
+}
+
+QImage Barcode::toImage(int moduleSize) const
+{
+    return drawBarcode(format(), message(), messageEncoding(), moduleSize);
 }
 
 } // namespace Ostrel

@@ -1,17 +1,12 @@
-// Internal to Ostrel, not API: the shared data of a Barcode.
+// Internal to Ostrel, not API: the data that copies of a Barcode share.
 #pragma once
 
-#include <QJsonObject>
+#include "translation_p.h"
 
 namespace Ostrel {
 
-class Pass;
-
-class BarcodePrivate
+class BarcodePrivate : public TranslatableData
 {
-public:
-    const Pass *pass = nullptr;
-    QJsonObject obj;
 };
 
 } // namespace Ostrel

@@ -1,29 +1,41 @@
 #include "field.h"
 
 #include "field_p.h"
+#include "jsonvalues_p.h"
 #include "keywordtable_p.h"
-#include "pass.h"
-#include "translation_p.h"
+#include "markup_p.h"
+#include "pass_p.h"
+#include "semantictags_p.h"
+#include "valuedata_p.h"
 
 #include <QDateTime>
 #include <QGuiApplication>
+#include <QJsonArray>
 #include <QJsonValue>
 #include <QLocale>
 
 #include <algorithm>
-#include <cmath>
+#include <optional>
 
 namespace Ostrel {
 
 namespace {
 
-// A change message is a sentence; this bounds what placeholders can multiply a value into.
-constexpr qsizetype MaximumMessageLength = 64 * 1024 * 1024;
+// A change message is a sentence. Bounding the template and what its placeholders can
+// multiply a value into keeps a pass of many fields from asking for gigabytes in all.
+constexpr qsizetype MaximumMessageLength = 4096;
 
 constexpr Keyword<Qt::AlignmentFlag> alignmentKeywords[] = {
     {QLatin1String("PKTextAlignmentLeft"), Qt::AlignLeft},
     {QLatin1String("PKTextAlignmentRight"), Qt::AlignRight},
     {QLatin1String("PKTextAlignmentCenter"), Qt::AlignHCenter},
+};
+
+constexpr Keyword<Field::DataDetector> dataDetectorKeywords[] = {
+    {QLatin1String("PKDataDetectorTypePhoneNumber"), Field::DetectPhoneNumbers},
+    {QLatin1String("PKDataDetectorTypeLink"), Field::DetectLinks},
+    {QLatin1String("PKDataDetectorTypeAddress"), Field::DetectAddresses},
+    {QLatin1String("PKDataDetectorTypeCalendarEvent"), Field::DetectCalendarEvents},
 };
 
 QString dateTimeDisplayString(const QDateTime &dateTime, const QJsonObject &obj)
@@ -45,37 +57,13 @@ QString dateTimeDisplayString(const QDateTime &dateTime, const QJsonObject &obj)
     return locale.toString(dateTime, format);
 }
 
-QString numberDisplayString(double number, const QString &currencyCode)
-{
-    if (!currencyCode.isEmpty())
-        return QLocale().toCurrencyString(number, currencyCode, -1);
-    double whole;
-    if (std::modf(number, &whole) != 0.0)
-        return QString::number(number, 'f', 6);
-    // qint64 holds [-2^63, 2^63); converting a whole number beyond that is undefined.
-    constexpr double int64Limit = 9223372036854775808.0;
-    if (number >= -int64Limit && number < int64Limit)
-        return QString::number(qint64(number));
-    return QString::number(number, 'f', 0);
-}
-
 } // namespace
 
-Field::Field()
-    : d(std::make_shared<const FieldPrivate>())
-{ }
+OSTREL_DEFINE_VALUE_MEMBERS(Field)
 
 Field::Field(const QJsonObject &obj, const Pass *pass)
-    : d(std::make_shared<const FieldPrivate>(FieldPrivate {pass, obj}))
+    : d(std::make_shared<const FieldPrivate>(FieldPrivate {{PassPrivate::catalogueOf(pass), obj}}))
 { }
-
-Field::Field(const Field &other) = default;
-
-Field::Field(Field &&other) noexcept = default;
-
-Field::~Field() = default;
-
-Field &Field::operator=(const Field &other) = default;
 
 QString Field::key() const
 {
@@ -84,20 +72,20 @@ QString Field::key() const
 
 QString Field::label() const
 {
-    return translatedText(d->pass, d->obj, QLatin1String("label"));
+    return translatedText(d->catalogue.get(), d->obj, QLatin1String("label"));
 }
 
 QVariant Field::value() const
 {
-    if (!d->pass)
+    if (!d->catalogue)
         return QVariant();
     QJsonValue value = d->obj.value(QLatin1String("attributedValue"));
     if (value.isUndefined())
         value = d->obj.value(QLatin1String("value"));
     switch (value.type()) {
     case QJsonValue::String: {
-        const QString text = d->pass->lookupMessage(value.toString());
-        const QDateTime dateTime = QDateTime::fromString(text, Qt::ISODate);
+        const QString text = d->catalogue->lookup(value.toString());
+        const QDateTime dateTime = dateValue(text);
         return dateTime.isValid() ? QVariant(dateTime) : QVariant(text);
     }
     case QJsonValue::Double:
@@ -122,14 +110,14 @@ QString Field::valueDisplayString() const
 
 QString Field::changeMessage() const
 {
-    if (!d->pass)
+    if (!d->catalogue)
         return QString();
-    QString message = translatedText(d->pass, d->obj, QLatin1String("changeMessage"));
+    QString message = translatedText(d->catalogue.get(), d->obj, QLatin1String("changeMessage"));
+    if (message.size() > MaximumMessageLength)
+        return QString();
     const QString value = valueDisplayString();
-    // Thousands of placeholders and a long value, a kilobyte once compressed, would ask
-    // for gigabytes: a message that would outgrow MaximumMessageLength reads as empty.
     const qsizetype placeholders = message.count(QLatin1String("%@"));
-    const qsizetype room = std::max<qsizetype>(MaximumMessageLength - message.size(), 0);
+    const qsizetype room = MaximumMessageLength - message.size();
     if (placeholders > 0 && value.size() > 2 && value.size() - 2 > room / placeholders)
         return QString();
     return message.replace(QLatin1String("%@"), value);
@@ -159,18 +147,37 @@ bool Field::isRichText() const
     if (value.metaType().id() != QMetaType::QString)
         return false;
     const QString text = value.toString();
-    const qsizetype length = text.size();
-    if (length == 0)
-        return false;
-    // A tag needs a name or a "/" after its "<"; only the first "<" is judged.
-    const qsizetype tag = text.indexOf(u'<');
-    if (tag >= 0 && tag < length - 2) {
-        const QChar next = text.at(tag + 1);
-        return next.isLetter() || next == u'/';
-    }
-    // An entity such as "&amp;" or "&#39;" closes within four characters.
-    const qsizetype entity = text.indexOf(u'&');
-    return entity >= 0 && QStringView(text).mid(entity + 1, 4).contains(u';');
+    // Thousands of fields may show one long translation: it was judged once, at load time.
+    const std::optional<bool> known = d->catalogue->isMarkup(text);
+    return known ? *known : looksLikeMarkup(text);
+}
+
+SemanticTags Field::semantics() const
+{
+    return ValueFactory::make<SemanticTags>(
+        d->catalogue, d->obj.value(QLatin1String("semantics")).toObject());
+}
+
+Field::DataDetectors Field::dataDetectorTypes() const
+{
+    const QJsonValue names = d->obj.value(QLatin1String("dataDetectorTypes"));
+    if (!names.isArray())
+        return DetectPhoneNumbers | DetectLinks | DetectAddresses | DetectCalendarEvents;
+    DataDetectors detectors;
+    const QJsonArray elements = names.toArray();
+    for (const QJsonValue &name : elements)
+        detectors |= keywordValue(dataDetectorKeywords, name.toString(), DataDetector(0));
+    return detectors;
+}
+
+QString Field::attributedValue() const
+{
+    return translatedText(d->catalogue.get(), d->obj, QLatin1String("attributedValue"));
+}
+
+QString Field::attributedValuePlainText() const
+{
+    return plainTextFromMarkup(attributedValue());
 }
 
 } // namespace Ostrel

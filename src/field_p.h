@@ -1,17 +1,12 @@
 // Internal to Ostrel, not API: the data that copies of a Field share.
 #pragma once
 
-#include <QJsonObject>
+#include "translation_p.h"
 
 namespace Ostrel {
 
-class Pass;
-
-class FieldPrivate
+class FieldPrivate : public TranslatableData
 {
-public:
-    const Pass *pass = nullptr;
-    QJsonObject obj;
 };
 
 } // namespace Ostrel

@@ -1,10 +1,17 @@
 #pragma once
 
 #include "barcode.h"
+#include "beacon.h"
+#include "dateinterval.h"
+#include "featuredaction.h"
 #include "field.h"
+#include "link.h"
 #include "location.h"
+#include "nfcpayload.h"
 #include "ostrel_export.h"
 #include "seat.h"
+#include "semantictags.h"
+#include "upcomingevent.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -21,7 +28,6 @@
 #include <memory>
 
 class QByteArray;
-class QIODevice;
 
 namespace Ostrel {
 
@@ -76,6 +82,31 @@ class OSTREL_EXPORT Pass : public QObject
     Q_PROPERTY(QVariantMap field READ fieldsVariantMap CONSTANT)
     Q_PROPERTY(QList<Ostrel::Seat> seats READ seats CONSTANT)
     Q_PROPERTY(QJsonObject semanticTags READ semanticTags CONSTANT)
+    Q_PROPERTY(QList<Ostrel::DateInterval> relevantDates READ relevantDates CONSTANT)
+    Q_PROPERTY(QList<Ostrel::Field> additionalInfoFields READ additionalInfoFields CONSTANT)
+    Q_PROPERTY(QList<Ostrel::Field> footerFields READ footerFields CONSTANT)
+    Q_PROPERTY(bool hasPosterGenericStyle READ hasPosterGenericStyle CONSTANT)
+    Q_PROPERTY(Ostrel::SemanticTags semantics READ semantics CONSTANT)
+    Q_PROPERTY(QList<Ostrel::UpcomingEvent> upcomingEvents READ upcomingEvents CONSTANT)
+    Q_PROPERTY(QList<Ostrel::Link> links READ links CONSTANT)
+    Q_PROPERTY(QString contactVenueEmail READ contactVenueEmail CONSTANT)
+    Q_PROPERTY(QString contactVenuePhoneNumber READ contactVenuePhoneNumber CONSTANT)
+    Q_PROPERTY(QString transitProviderEmail READ transitProviderEmail CONSTANT)
+    Q_PROPERTY(QString transitProviderPhoneNumber READ transitProviderPhoneNumber CONSTANT)
+    Q_PROPERTY(QUrl appLaunchUrl READ appLaunchUrl CONSTANT)
+    Q_PROPERTY(QList<qint64> associatedStoreIdentifiers READ associatedStoreIdentifiers CONSTANT)
+    Q_PROPERTY(QList<qint64> auxiliaryStoreIdentifiers READ auxiliaryStoreIdentifiers CONSTANT)
+    Q_PROPERTY(QJsonValue userInfo READ userInfo CONSTANT)
+    Q_PROPERTY(bool isSharingProhibited READ isSharingProhibited CONSTANT)
+    Q_PROPERTY(QList<Ostrel::Beacon> beacons READ beacons CONSTANT)
+    Q_PROPERTY(bool hasNfc READ hasNfc CONSTANT)
+    Q_PROPERTY(Ostrel::NfcPayload nfc READ nfc CONSTANT)
+    Q_PROPERTY(QString eventLogoText READ eventLogoText CONSTANT)
+    Q_PROPERTY(bool hasFooterBackgroundColor READ hasFooterBackgroundColor CONSTANT)
+    Q_PROPERTY(QColor footerBackgroundColor READ footerBackgroundColor CONSTANT)
+    Q_PROPERTY(bool suppressesHeaderDarkening READ suppressesHeaderDarkening CONSTANT)
+    Q_PROPERTY(bool usesAutomaticColors READ usesAutomaticColors CONSTANT)
+    Q_PROPERTY(QList<Ostrel::FeaturedAction> featuredActions READ featuredActions CONSTANT)
 
 public:
     enum Type {
@@ -92,11 +123,13 @@ public:
     ~Pass() override;
 
     //! Loads the package in fileName; null, with a warning logged, when it cannot be used
-    //! (no archive, no readable pass.json of at most 4 MiB, no pass style). String tables
-    //! over 4 MiB are passed over.
+    //! (no archive, no readable pass.json of at most 4 MiB, no pass style, a file over
+    //! 1 GiB). String tables over 4 MiB are passed over. The file is read once, here:
+    //! changing it afterwards changes nothing the pass reads.
     static Pass *fromFile(const QString &fileName, QObject *parent = nullptr);
     //! Loads a package held in memory, sharing data without copying it; null, with a warning
-    //! logged, when it cannot be used.
+    //! logged, when it cannot be used. Bytes that data does not own
+    //! (QByteArray::fromRawData()) are copied, so the caller may free them at once.
     static Pass *fromData(const QByteArray &data, QObject *parent = nullptr);
 
     Type type() const;
@@ -113,6 +146,8 @@ public:
 
     //! Dates in the zone their text states; invalid when missing or not ISO 8601.
     QDateTime expirationDate() const;
+    //! "relevantDate"; when that is missing or not ISO 8601, the earliest start of
+    //! relevantDates(), since passes of the current format list their moments there instead.
     QDateTime relevantDate() const;
 
     //! True when "voided" is true or the string "true".
@@ -144,8 +179,9 @@ public:
     bool hasImage(const QString &name) const;
     //! The picture for the density devicePixelRatio, or the densest one below it,
     //! decoded once and cached; its devicePixelRatio() is the density of the file
-    //! it came from. Null when no picture of that name decodes within 8 megapixels.
-    //! Once a pass holds 64 MiB of decoded pictures, further ones are not kept.
+    //! it came from. Null when no picture of that name decodes as a PNG file of at
+    //! most 8 megapixels; that answer is cached too. Once a pass holds 64 MiB of
+    //! decoded pictures, further ones are not kept.
     QImage image(const QString &name, unsigned int devicePixelRatio) const;
 
     bool hasIcon() const;
@@ -189,7 +225,8 @@ public:
     int auxiliaryFieldsRowCount() const;
     //! The auxiliary fields of one row; all of them for a negative row.
     Q_INVOKABLE QList<Ostrel::Field> auxiliaryFieldsInRow(int row) const;
-    //! Every field: auxiliary, back, header, primary, then secondary fields.
+    //! Every field: auxiliary, back, header, primary, secondary, additional info, then
+    //! footer fields.
     QList<Field> fields() const;
     //! The first field with this key, in the order of fields(); a default-constructed
     //! Field when none has it.
@@ -205,18 +242,74 @@ public:
     Q_INVOKABLE QJsonValue rawValue(const QString &key) const;
     QJsonValue rawValue(QStringView key) const;
     QJsonValue rawValue(QLatin1String key) const;
-    //! The whole package as loaded; empty for a pass that holds no package.
+    //! The whole package as loaded, shared; empty for a pass that holds no package.
     QByteArray rawData() const;
 
     //! The language whose string table fills the catalogue ("de" for
     //! de.lproj/pass.strings); empty when no table was usable.
     QString localizationLanguage() const;
 
+    // The keys of the current format. Each is read from pass.json when asked, like those above.
+
+    //! The intervals of "relevantDates", in the order pass.json gives them.
+    QList<DateInterval> relevantDates() const;
+    //! The "additionalInfoFields" and "footerFields" groups of the style object, in array
+    //! order, read as the other groups are.
+    QList<Field> additionalInfoFields() const;
+    QList<Field> footerFields() const;
+    //! Whether pass.json has the poster-generic style ("posterGeneric"). A pass with only that
+    //! style loads as a Generic pass and reads its field groups from it; a pass with a classic
+    //! style as well keeps that style and its groups.
+    bool hasPosterGenericStyle() const;
+    //! The "semantics" object as typed values; semanticTags() gives it as stored.
+    SemanticTags semantics() const;
+    //! The entries of "upcomingPassInformation", in their order.
+    QList<UpcomingEvent> upcomingEvents() const;
+    //! The links of the event guide and of the airline services ("bagPolicyURL",
+    //! "changeSeatURL", ...) as (key, URL), in the order of the format's reference. Only
+    //! https, http, tel: and mailto: URLs are kept: a "javascript:" link is left out.
+    QList<Link> links() const;
+    //! The venue's and the transit provider's e-mail address and phone number, as stored;
+    //! empty when missing.
+    QString contactVenueEmail() const;
+    QString contactVenuePhoneNumber() const;
+    QString transitProviderEmail() const;
+    QString transitProviderPhoneNumber() const;
+    //! "appLaunchURL" as written, for the pass's own app to open; empty when missing.
+    QUrl appLaunchUrl() const;
+    //! The App Store identifiers of "associatedStoreIdentifiers" and
+    //! "auxiliaryStoreIdentifiers"; elements that are not whole numbers are left out.
+    QList<qint64> associatedStoreIdentifiers() const;
+    QList<qint64> auxiliaryStoreIdentifiers() const;
+    //! "userInfo" as stored, data for the issuer's own apps; undefined when missing.
+    QJsonValue userInfo() const;
+    //! Whether the issuer asks that the pass not be shared; false unless "sharingProhibited"
+    //! is true.
+    bool isSharingProhibited() const;
+    //! The beacons near which the pass becomes relevant, in the order pass.json gives them.
+    QList<Beacon> beacons() const;
+    //! Whether "nfc" is a non-empty object.
+    bool hasNfc() const;
+    //! The "nfc" payload; empty when missing.
+    NfcPayload nfc() const;
+    //! The translated "eventLogoText" of poster event tickets; empty when missing.
+    QString eventLogoText() const;
+    //! Whether "footerBackgroundColor" is present; it may still not parse.
+    bool hasFooterBackgroundColor() const;
+    //! Read as the other colours; invalid when missing or unreadable.
+    QColor footerBackgroundColor() const;
+    //! True when "suppressHeaderDarkening" is true.
+    bool suppressesHeaderDarkening() const;
+    //! True when "useAutomaticColors" is true.
+    bool usesAutomaticColors() const;
+    //! The actions of "featuredActions", in their order.
+    QList<FeaturedAction> featuredActions() const;
+
 protected:
     const PassPrivate *d_func() const { return d.get(); }
 
 private:
-    static Pass *fromDevice(std::unique_ptr<QIODevice> &device, QObject *parent);
+    friend class PassPrivate;
 
     std::unique_ptr<PassPrivate> d;
 };

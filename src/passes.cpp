@@ -2,18 +2,12 @@
 
 #include "passes_p.h"
 
-#include <QBuffer>
-
 namespace Ostrel {
 
 Passes *Passes::fromData(const QByteArray &data)
 {
-    auto buffer = std::make_unique<QBuffer>();
-    buffer->setData(data);
-    buffer->open(QIODevice::ReadOnly);
     auto d = std::make_unique<PassesPrivate>();
-    d->archive = std::make_unique<ZipArchive>(buffer.get());
-    d->device = std::move(buffer);
+    d->archive = std::make_unique<ZipArchive>(data);
     if (!d->archive->open(QIODevice::ReadOnly))
         return nullptr;
     return new Passes(std::move(d));
@@ -37,8 +31,9 @@ QByteArray Passes::passData(const QString &name) const
     const ZipFile *file = d->archive->rootDirectory()->file(name);
     if (!file)
         return QByteArray();
-    const std::unique_ptr<QIODevice> device = file->createDevice();
-    return device ? readToEnd(*device) : QByteArray();
+    QByteArray content;
+    file->readContent(content);
+    return content;
 }
 
 } // namespace Ostrel

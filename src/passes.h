@@ -22,9 +22,9 @@ class OSTREL_EXPORT Passes
 {
 public:
     //! Opens a bundle held in memory; null, silently, when the bytes are no readable archive.
+    //! Like Pass::fromData(), it shares data and copies bytes that data does not own.
     static Passes *fromData(const QByteArray &data);
 
-    explicit Passes(std::unique_ptr<PassesPrivate> &&d);
     Passes(Passes &&other) noexcept;
     Passes &operator=(Passes &&other) noexcept;
     ~Passes();
@@ -36,6 +36,8 @@ public:
     QByteArray passData(const QString &name) const;
 
 private:
+    explicit Passes(std::unique_ptr<PassesPrivate> &&d);
+
     std::unique_ptr<PassesPrivate> d;
 };
 

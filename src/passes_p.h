@@ -3,8 +3,6 @@
 
 #include "archive/ziparchive_p.h"
 
-#include <QIODevice>
-
 #include <memory>
 
 namespace Ostrel {
@@ -12,8 +10,7 @@ namespace Ostrel {
 class PassesPrivate
 {
 public:
-    // Destroyed in reverse order: the archive goes before the device it reads.
-    std::unique_ptr<QIODevice> device;
+    // Reads the bundle in place, sharing its bytes.
     std::unique_ptr<ZipArchive> archive;
 };
 

@@ -1,50 +1,44 @@
 #include "seat.h"
 
+#include "jsonvalues_p.h"
+#include "pass_p.h"
 #include "seat_p.h"
-#include "translation_p.h"
+#include "valuedata_p.h"
 
 #include <QJsonObject>
 #include <QLatin1String>
 
 namespace Ostrel {
 
-Seat::Seat()
-    : d(std::make_shared<const SeatPrivate>())
-{ }
+OSTREL_DEFINE_VALUE_MEMBERS(Seat)
 
 Seat::Seat(const QJsonObject &obj, const Pass *pass)
-    : d(std::make_shared<const SeatPrivate>(SeatPrivate {pass, obj}))
+    : d(std::make_shared<const SeatPrivate>(SeatPrivate {{PassPrivate::catalogueOf(pass), obj}}))
 { }
-
-Seat::Seat(const Seat &other) = default;
-Seat::Seat(Seat &&other) noexcept = default;
-Seat &Seat::operator=(const Seat &other) = default;
-Seat &Seat::operator=(Seat &&other) noexcept = default;
-Seat::~Seat() = default;
 
 QString Seat::seatSection() const
 {
-    return translatedText(d->pass, d->obj, QLatin1String("seatSection"));
+    return translatedText(d->catalogue.get(), d->obj, QLatin1String("seatSection"));
 }
 
 QString Seat::seatRow() const
 {
-    return translatedText(d->pass, d->obj, QLatin1String("seatRow"));
+    return translatedText(d->catalogue.get(), d->obj, QLatin1String("seatRow"));
 }
 
 QString Seat::seatNumber() const
 {
-    return translatedText(d->pass, d->obj, QLatin1String("seatNumber"));
+    return translatedText(d->catalogue.get(), d->obj, QLatin1String("seatNumber"));
 }
 
 QString Seat::seatAisle() const
 {
-    return translatedText(d->pass, d->obj, QLatin1String("seatAisle"));
+    return translatedText(d->catalogue.get(), d->obj, QLatin1String("seatAisle"));
 }
 
 QString Seat::seatLevel() const
 {
-    return translatedText(d->pass, d->obj, QLatin1String("seatLevel"));
+    return translatedText(d->catalogue.get(), d->obj, QLatin1String("seatLevel"));
 }
 
 bool Seat::hasSeatSection() const
@@ -75,6 +69,41 @@ bool Seat::hasSeatLevel() const
 QString Seat::asAirplaneSeat() const
 {
     return seatRow() + seatNumber();
+}
+
+QString Seat::seatIdentifier() const
+{
+    return translatedText(d->catalogue.get(), d->obj, QLatin1String("seatIdentifier"));
+}
+
+QString Seat::seatType() const
+{
+    return translatedText(d->catalogue.get(), d->obj, QLatin1String("seatType"));
+}
+
+QString Seat::seatDescription() const
+{
+    return translatedText(d->catalogue.get(), d->obj, QLatin1String("seatDescription"));
+}
+
+bool Seat::hasSeatIdentifier() const
+{
+    return !seatIdentifier().isEmpty();
+}
+
+bool Seat::hasSeatType() const
+{
+    return !seatType().isEmpty();
+}
+
+bool Seat::hasSeatDescription() const
+{
+    return !seatDescription().isEmpty();
+}
+
+QColor Seat::seatSectionColor() const
+{
+    return parseColor(d->obj.value(QLatin1String("seatSectionColor")).toString());
 }
 
 } // namespace Ostrel

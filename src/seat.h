@@ -2,6 +2,7 @@
 
 #include "ostrel_export.h"
 
+#include <QColor>
 #include <QMetaType>
 #include <QString>
 
@@ -13,14 +14,16 @@ namespace Ostrel {
 
 class Pass;
 class SeatPrivate;
+struct ValueFactory;
 
 /*!
  * One seat assignment from a pass's semantic tags, every text translated
  * through the pass's message catalogue.
  *
- * Copies share their data; moving leaves the source empty, fit only to be
- * destroyed or assigned to. A seat must not be used after its pass is destroyed.
- * Without a pass every text is empty and every probe false.
+ * Copies share their data; moving leaves the source an empty seat. A seat shares
+ * its pass's message catalogue, so it still reads after the pass is destroyed.
+ * Without a pass every text is empty and every probe false; the section colour,
+ * which is no text, reads all the same.
  */
 class OSTREL_EXPORT Seat
 {
@@ -35,6 +38,13 @@ class OSTREL_EXPORT Seat
     Q_PROPERTY(QString seatNumber READ seatNumber)
     Q_PROPERTY(QString seatRow READ seatRow)
     Q_PROPERTY(QString seatSection READ seatSection)
+    Q_PROPERTY(bool hasSeatDescription READ hasSeatDescription)
+    Q_PROPERTY(bool hasSeatIdentifier READ hasSeatIdentifier)
+    Q_PROPERTY(bool hasSeatType READ hasSeatType)
+    Q_PROPERTY(QString seatDescription READ seatDescription)
+    Q_PROPERTY(QString seatIdentifier READ seatIdentifier)
+    Q_PROPERTY(QColor seatSectionColor READ seatSectionColor)
+    Q_PROPERTY(QString seatType READ seatType)
 
 public:
     //! A seat with no pass and no content.
@@ -69,7 +79,24 @@ public:
     //! when the other is empty.
     Q_INVOKABLE QString asAirplaneSeat() const;
 
+    //! The translated "seatIdentifier"; empty when missing or not a string.
+    QString seatIdentifier() const;
+    //! The translated "seatType"; empty when missing or not a string.
+    QString seatType() const;
+    //! The translated "seatDescription"; empty when missing or not a string.
+    QString seatDescription() const;
+
+    // Like the probes above, true only for a text that translates to something.
+    bool hasSeatIdentifier() const;
+    bool hasSeatType() const;
+    bool hasSeatDescription() const;
+
+    //! "seatSectionColor", which poster event tickets show in place of the footer strip,
+    //! read as the pass's own colours are; invalid when missing or unreadable.
+    QColor seatSectionColor() const;
+
 private:
+    friend struct ValueFactory;
     std::shared_ptr<const SeatPrivate> d;
 };
 

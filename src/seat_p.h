@@ -1,17 +1,12 @@
-// Internal to Ostrel, not API: the shared data of a Seat.
+// Internal to Ostrel, not API: the data that copies of a Seat share.
 #pragma once
 
-#include <QJsonObject>
+#include "translation_p.h"
 
 namespace Ostrel {
 
-class Pass;
-
-class SeatPrivate
+class SeatPrivate : public TranslatableData
 {
-public:
-    const Pass *pass = nullptr;
-    QJsonObject obj;
 };
 
 } // namespace Ostrel

@@ -1,5 +1,9 @@
 #include "stringtable_p.h"
 
+#include "textscan_p.h"
+
+#include <QVarLengthArray>
+
 #include <algorithm>
 
 namespace Ostrel {
@@ -12,9 +16,8 @@ qsizetype findQuote(QStringView text, qsizetype from, bool *escaped = nullptr)
 {
     // An index loop stepping one or two characters makes each step wait for the
     // character before it; skipping straight to the next quote or backslash does not.
-    const auto special = [](QChar c) { return c == u'"' || c == u'\\'; };
     for (auto it = text.begin() + std::min(from, text.size()); it != text.end(); ++it) {
-        it = std::find_if(it, text.end(), special);
+        it = findEither(it, text.end(), u'"', u'\\');
         if (it == text.end())
             break;
         if (*it == u'"')
@@ -57,32 +60,48 @@ QString view(const QString &text, qsizetype from, qsizetype to)
 
 } // namespace
 
-void scanStringTable(const QString &text, QHash<QString, QString> &messages)
+void scanStringTable(const QString &text, Messages &messages)
 {
-    // Growing the hash step by step cost as much as scanning. A pair rarely takes fewer
-    // than 16 characters, and a denser table only grows the hash as it goes; QHash
-    // allocates the nodes of a bucket group when they are used, so guessing high is cheap.
-    messages.reserve(messages.size() + text.size() / 16);
+    // The pairs are found first and inserted after, into a hash reserved for exactly
+    // them: growing it step by step cost as much as scanning a large table, and reserving
+    // from the text's length alone overshoots tables with long values, whose hash then
+    // costs more to fill, walk and free.
+    struct Pair
+    {
+        qsizetype keyOpen;
+        qsizetype keyClose;
+        qsizetype valueOpen;
+        qsizetype valueClose;
+        bool escaped;
+    };
+    QVarLengthArray<Pair, 64> pairs;
     qsizetype position = 0;
     for (;;) {
         const qsizetype keyOpen = findQuote(text, position);
         if (keyOpen < 0)
-            return;
+            break;
         const qsizetype keyClose = findQuote(text, keyOpen + 1);
         if (keyClose < 0 || keyClose == keyOpen + 1)
-            return;
+            break;
         const qsizetype valueOpen = findQuote(text, keyClose + 1);
         if (valueOpen < 0)
-            return;
+            break;
         bool escaped = false;
         const qsizetype valueClose = findQuote(text, valueOpen + 1, &escaped);
         if (valueClose < 0)
-            return;
-        messages.insert(view(text, keyOpen + 1, keyClose),
-            escaped
-                ? unescapeValue(QStringView(text).sliced(valueOpen + 1, valueClose - valueOpen - 1))
-                : view(text, valueOpen + 1, valueClose));
+            break;
+        pairs.append(Pair {keyOpen, keyClose, valueOpen, valueClose, escaped});
         position = valueClose + 1;
+    }
+    messages.reserve(messages.size() + pairs.size());
+    for (const Pair &pair : std::as_const(pairs)) {
+        const QStringView value
+            = QStringView(text).sliced(pair.valueOpen + 1, pair.valueClose - pair.valueOpen - 1);
+        messages.insert(MessageKey {view(text, pair.keyOpen + 1, pair.keyClose)},
+            pair.escaped ? unescapeValue(value)
+                : value.size() > MaximumViewedValueLength
+                ? value.toString()
+                : view(text, pair.valueOpen + 1, pair.valueClose));
     }
 }
 

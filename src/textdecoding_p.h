@@ -12,4 +12,8 @@ namespace Ostrel {
 // anything else is UTF-8. A byte-order mark is not part of the result.
 QString decodeUnicodeText(const QByteArray &bytes);
 
+// Whether decodeUnicodeText() reads bytes as UTF-8 and encoding the result as UTF-8 again
+// gives the same bytes: valid UTF-8 without a mark.
+bool isPlainUtf8(const QByteArray &bytes);
+
 } // namespace Ostrel

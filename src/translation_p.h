@@ -1,18 +1,76 @@
-// Internal to Ostrel, not API: how the value types translate the texts of their JSON object.
+// Internal to Ostrel, not API: a pass's catalogue of translations, shared with the values read from
+// it.
 #pragma once
 
-#include "pass.h"
+#include "stringtable_p.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QLatin1String>
 #include <QString>
 
+#include <memory>
+#include <optional>
+
 namespace Ostrel {
 
-// The string under key, translated through the pass's catalogue; a null string without a pass.
-inline QString translatedText(const Pass *pass, const QJsonObject &obj, QLatin1String key)
+// The string table chosen at load time. A pass and every value read from it share one
+// catalogue, so that a field, barcode or seat still translates after its pass is gone.
+class Catalogue
 {
-    return pass ? pass->lookupMessage(obj.value(key).toString()) : QString();
+public:
+    // The translation of msg, or msg itself when the table has none.
+    QString lookup(const QString &msg) const
+    {
+        const auto found = messages.constFind(MessageKey {msg});
+        return found == messages.cend() ? msg : catalogueCopy(*found);
+    }
+
+    // Whether text, when it is one of the long values of messages, looks like markup;
+    // nothing for any other text.
+    std::optional<bool> isMarkup(const QString &text) const
+    {
+        if (text.size() <= MaximumViewedValueLength)
+            return std::nullopt;
+        const auto found = longValueMarkup.constFind(text.constData());
+        return found == longValueMarkup.cend() ? std::nullopt : std::optional<bool>(*found);
+    }
+
+    // The chosen string table, decoded; most strings in messages point into it. Destroying
+    // them does not touch it, so it may go first.
+    QString text;
+    Messages messages;
+    // Whether each value longer than MaximumViewedValueLength looks like markup, by the
+    // address of its characters, which every lookup shares.
+    QHash<const QChar *, bool> longValueMarkup;
+    // "de" for de.lproj/pass.strings; empty when no table was usable.
+    QString language;
+};
+
+// What a value read from a pass holds: its JSON object and the catalogue that translates it.
+struct TranslatableData
+{
+    // Null for a value made without a pass: its texts then read as null strings.
+    std::shared_ptr<const Catalogue> catalogue;
+    QJsonObject obj;
+};
+
+// The string under key, translated through catalogue; a null string without one.
+inline QString translatedText(const Catalogue *catalogue, const QJsonObject &obj, QLatin1String key)
+{
+    return catalogue ? catalogue->lookup(obj.value(key).toString()) : QString();
+}
+
+// The one empty instance that default-constructed and moved-from values share, so that
+// neither costs an allocation and every accessor finds data to read. It is shared without
+// a reference count, which every thread making values would otherwise update in the same
+// place, and never destroyed, so that no value can outlive it.
+template<typename Private>
+const std::shared_ptr<const Private> &emptyValueData()
+{
+    static const Private *const instance = new Private();
+    static const std::shared_ptr<const Private> empty(std::shared_ptr<const Private>(), instance);
+    return empty;
 }
 
 } // namespace Ostrel

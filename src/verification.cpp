@@ -3,6 +3,7 @@
 #include "archive/ziparchive_p.h"
 #include "jsonrepair_p.h"
 #include "pass.h"
+#include "pass_p.h"
 #include "verification_p.h"
 
 #include <QBuffer>
@@ -15,11 +16,13 @@
 #include <QJsonParseError>
 #include <QLatin1String>
 #include <QSet>
+#include <QStringTokenizer>
 
 #include <openssl/asn1.h>
 #include <openssl/bio.h>
 #include <openssl/cms.h>
 #include <openssl/err.h>
+#include <openssl/evp.h>
 #include <openssl/objects.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
@@ -44,9 +47,7 @@ namespace Ostrel {
 namespace {
 
 // Real signatures hold three certificates and stay under 10 KiB.
-constexpr qsizetype MaximumSignatureSize = 1024 * 1024;
-// All files hashed together; real packages stay far below it.
-constexpr qint64 MaximumCheckedBytes = 256 * 1024 * 1024;
+constexpr qint64 MaximumSignatureSize = 1024 * 1024;
 
 constexpr QLatin1String manifestName("manifest.json");
 constexpr QLatin1String signatureName("signature");
@@ -96,7 +97,8 @@ constexpr Verification::Status precedence[] = {
 };
 
 // Findings come out in the order of the statuses they raise, so that the first one
-// explains the status; notes come last.
+// explains the status; notes come last. Only the first MaximumFindings of that order are
+// kept, and the status counts the rest as well.
 class Report
 {
 public:
@@ -104,10 +106,10 @@ public:
     {
         const auto rank = std::find(std::begin(precedence), std::end(precedence), status);
         m_raised |= 1u << status;
-        m_findings.append({rank - std::begin(precedence), finding});
+        keep(std::size_t(rank - std::begin(precedence)), finding);
     }
     // A finding that leaves the status alone.
-    void note(const QString &finding) { m_findings.append({std::size(precedence), finding}); }
+    void note(const QString &finding) { keep(std::size(precedence), finding); }
 
     Verification::Status status() const
     {
@@ -120,19 +122,41 @@ public:
 
     QStringList findings() const
     {
-        QList<std::pair<std::ptrdiff_t, QString>> ranked = m_findings;
-        std::stable_sort(ranked.begin(), ranked.end(),
-            [](const auto &left, const auto &right) { return left.first < right.first; });
         QStringList findings;
-        findings.reserve(ranked.size());
-        for (const auto &finding : std::as_const(ranked))
-            findings.append(finding.second);
+        findings.reserve(m_kept + 1);
+        for (const QStringList &ranked : m_findings)
+            findings += ranked;
+        if (m_dropped == 1)
+            findings.append(QStringLiteral("and 1 more finding"));
+        else if (m_dropped > 1)
+            findings.append(QStringLiteral("and %1 more findings").arg(m_dropped));
         return findings;
     }
 
 private:
+    // A new finding comes after every kept one of its rank or a more severe one, so when
+    // the list is full it displaces the last kept one of the least severe rank below it.
+    void keep(std::size_t rank, const QString &finding)
+    {
+        if (m_kept == MaximumFindings) {
+            std::size_t last = std::size(m_findings) - 1;
+            while (last > rank && m_findings[last].isEmpty())
+                --last;
+            ++m_dropped;
+            if (last == rank)
+                return;
+            m_findings[last].removeLast();
+            --m_kept;
+        }
+        m_findings[rank].append(finding);
+        ++m_kept;
+    }
+
     unsigned m_raised = 0;
-    QList<std::pair<std::ptrdiff_t, QString>> m_findings;
+    // By rank: the statuses' in precedence, then the notes'.
+    QStringList m_findings[std::size(precedence) + 1];
+    qsizetype m_kept = 0;
+    qsizetype m_dropped = 0;
 };
 
 // Every file of the package by its path, read within one budget of bytes.
@@ -142,7 +166,7 @@ public:
     explicit PackageFiles(const ZipDirectory *root)
     {
         // Breadth first, and each path built only for a directory that holds files:
-        // one crafted name can nest thousands of directories.
+        // a crafted archive can hold a directory for each of its entries.
         struct Directory
         {
             const ZipDirectory *directory;
@@ -161,7 +185,7 @@ public:
                 if (!prefix) {
                     QStringList components;
                     for (qsizetype up = index; up > 0; up = directories.at(up).parent)
-                        components.prepend(directories.at(up).directory->name());
+                        components.prepend(directories.at(up).directory->name().toString());
                     prefix = components.isEmpty() ? QString() : components.join(u'/') + u'/';
                 }
                 const QString path = *prefix + name;
@@ -175,30 +199,45 @@ public:
     // In the order of the archive's directories, breadth first.
     const QStringList &paths() const { return m_paths; }
 
+    // The size the archive declares for a file that exists.
+    qint64 declaredSize(const QString &path) const { return m_files.value(path)->declaredSize(); }
+
     // The bytes of a file that exists; nothing, with a Malformed finding the first time,
-    // when it cannot be read or the budget is spent. A file read with keep is read once:
-    // later reads hand out the same bytes.
-    std::optional<QByteArray> read(const QString &path, Report &report, bool keep = false)
+    // when it is larger than sizeLimit, cannot be read or the budget is spent. The budget
+    // is charged before reading, as a read that fails may have inflated all of it. A file
+    // read with keep is read once: later reads hand out the same bytes.
+    std::optional<QByteArray> read(const QString &path, Report &report,
+        qint64 sizeLimit = MaximumZipEntrySize, bool keep = false)
     {
         if (const auto kept = m_kept.constFind(path); kept != m_kept.cend())
             return *kept;
         if (m_budget < 0 || m_unreadable.contains(path))
             return std::nullopt;
-        QString error;
-        const std::unique_ptr<QIODevice> device = m_files.value(path)->createDevice(&error);
-        if (!device) {
+        const ZipFile *file = m_files.value(path);
+        const qint64 size = file->declaredSize();
+        if (size > sizeLimit) {
             m_unreadable.insert(path);
-            report.add(
-                Verification::Malformed, path + QLatin1String(" cannot be read (") + error + u')');
+            report.add(Verification::Malformed,
+                QStringLiteral("%1 is too large to be read (%2 bytes; at most %3)")
+                    .arg(path)
+                    .arg(size)
+                    .arg(sizeLimit));
             return std::nullopt;
         }
-        m_budget -= device->size();
+        m_budget -= size;
         if (m_budget < 0) {
             report.add(
                 Verification::Malformed, QStringLiteral("the package is too large to check"));
             return std::nullopt;
         }
-        QByteArray bytes = readToEnd(*device);
+        QByteArray bytes;
+        QString error;
+        if (!file->readContent(bytes, &error, sizeLimit)) {
+            m_unreadable.insert(path);
+            report.add(
+                Verification::Malformed, path + QLatin1String(" cannot be read (") + error + u')');
+            return std::nullopt;
+        }
         if (keep)
             m_kept.insert(path, bytes);
         return bytes;
@@ -267,6 +306,29 @@ void checkManifest(PackageFiles &files, const QByteArray &manifest, Report &repo
     }
 }
 
+// What keeps an entry of the archive out of its tree, and so out of every check above.
+QLatin1String unplacedProblem(const ZipDirectory *root, const QString &path)
+{
+    const ZipEntry *entry = root;
+    for (const QStringView component : qTokenize(path, u'/', Qt::SkipEmptyParts)) {
+        const ZipDirectory *directory = entry->toDirectory();
+        if (!directory)
+            return QLatin1String(" is hidden by another entry");
+        entry = directory->entry(component.toString());
+        if (!entry)
+            return QLatin1String(" has a name too long or too deep to check");
+    }
+    return QLatin1String(" appears more than once in the archive");
+}
+
+// Other ZIP readers may show an entry that the tree leaves out in place of, or besides,
+// the one checked, so each of them is tampering.
+void checkUnplacedEntries(const ZipArchive &archive, Report &report)
+{
+    for (const QString &path : archive.unplacedEntries())
+        addFileFinding(report, path, unplacedProblem(archive.rootDirectory(), path));
+}
+
 // pass.json as loading reads it, syntax repairs included.
 std::optional<QJsonObject> readPassObject(PackageFiles &files, Report &report)
 {
@@ -274,8 +336,8 @@ std::optional<QJsonObject> readPassObject(PackageFiles &files, Report &report)
         report.add(Verification::Malformed, QStringLiteral("pass.json is missing"));
         return std::nullopt;
     }
-    // The manifest check hashes it too.
-    const std::optional<QByteArray> bytes = files.read(passName, report, true);
+    // At loading's own cap; the manifest check hashes it too.
+    const std::optional<QByteArray> bytes = files.read(passName, report, MaximumTextFileSize, true);
     if (!bytes)
         return std::nullopt;
     QJsonParseError firstError;
@@ -327,24 +389,6 @@ QByteArray resourceBundle(const QString &directoryPath)
             bundle += file.readAll() + '\n';
     }
     return bundle;
-}
-
-struct BuiltInCertificates
-{
-    QByteArray roots;
-    QByteArray intermediates;
-};
-
-const BuiltInCertificates &builtInCertificates()
-{
-    static const BuiltInCertificates certificates = [] {
-        registerCertificateResources();
-        return BuiltInCertificates {
-            resourceBundle(QStringLiteral(":/ostrel/certificates/roots")),
-            resourceBundle(QStringLiteral(":/ostrel/certificates/intermediates")),
-        };
-    }();
-    return certificates;
 }
 
 QString asn1Text(const ASN1_STRING *string)
@@ -420,32 +464,81 @@ QDateTime signingTime(CMS_SignerInfo *signerInfo)
     return asn1DateTime(value->value.utctime);
 }
 
-// The anchors a chain must end at, and the certificates that only help to build it.
+// The anchors a chain must end at, the certificates that only help to build it, and who
+// is who among them.
 struct Trust
 {
     Store anchors;
     Certificates helpers;
+    Certificates builtInRoots;
+    Certificates builtInIntermediates;
+    Certificates callerAnchors;
 };
 
-Trust trust(CMS_ContentInfo *cms, const VerificationOptions &options, Report &report)
+Trust trust(CMS_ContentInfo *cms, const VerificationOptions &options,
+    const BuiltInCertificates &builtIn, Report &report)
 {
-    const BuiltInCertificates &builtIn = builtInCertificates();
-    const Certificates anchors(sk_X509_new_null());
-    if (!options.replaceBuiltInAnchors)
-        appendCertificates(anchors.get(), builtIn.roots);
+    Trust trust {Store(X509_STORE_new()), Certificates(CMS_get1_certs(cms)),
+        Certificates(sk_X509_new_null()), Certificates(sk_X509_new_null()),
+        Certificates(sk_X509_new_null())};
+    appendCertificates(trust.builtInRoots.get(), builtIn.roots);
+    appendCertificates(trust.builtInIntermediates.get(), builtIn.intermediates);
     for (qsizetype index = 0; index < options.extraAnchors.size(); ++index) {
-        if (appendCertificates(anchors.get(), options.extraAnchors.at(index)) == 0)
+        if (appendCertificates(trust.callerAnchors.get(), options.extraAnchors.at(index)) == 0)
             report.note(QStringLiteral("trust anchor %1 holds no certificate").arg(index + 1));
     }
-    Trust trust {Store(X509_STORE_new()), Certificates(CMS_get1_certs(cms))};
-    for (int index = 0; trust.anchors && index < sk_X509_num(anchors.get()); ++index)
-        X509_STORE_add_cert(trust.anchors.get(), sk_X509_value(anchors.get(), index));
+    const auto addAnchors = [&trust](const STACK_OF(X509) * certificates) {
+        for (int index = 0; trust.anchors && index < sk_X509_num(certificates); ++index)
+            X509_STORE_add_cert(trust.anchors.get(), sk_X509_value(certificates, index));
+    };
+    if (!options.replaceBuiltInAnchors)
+        addAnchors(trust.builtInRoots.get());
+    addAnchors(trust.callerAnchors.get());
     // What the signature carries is never trusted: real packages carry the wrong
     // intermediate, or Apple's root itself.
     if (!trust.helpers)
         trust.helpers.reset(sk_X509_new_null());
-    appendCertificates(trust.helpers.get(), builtIn.intermediates);
+    for (int index = 0; trust.helpers && index < sk_X509_num(trust.builtInIntermediates.get());
+         ++index) {
+        X509 *intermediate = sk_X509_value(trust.builtInIntermediates.get(), index);
+        if (sk_X509_push(trust.helpers.get(), intermediate))
+            X509_up_ref(intermediate);
+    }
     return trust;
+}
+
+// Whether certificates hold one with the subject and key of certificate: a re-issue of an
+// authority's certificate speaks for the same authority.
+bool holdsAuthority(const STACK_OF(X509) * certificates, const X509 *certificate)
+{
+    for (int index = 0; certificates && index < sk_X509_num(certificates); ++index) {
+        const X509 *candidate = sk_X509_value(certificates, index);
+        if (X509_NAME_cmp(X509_get_subject_name(candidate), X509_get_subject_name(certificate)) == 0
+            && EVP_PKEY_eq(X509_get0_pubkey(candidate), X509_get0_pubkey(certificate)) == 1)
+            return true;
+    }
+    return false;
+}
+
+// Apple's roots issue certificates for much besides passes, and Pass Type ID certificates
+// come from its Worldwide Developer Relations intermediates alone: a chain up to a built-in
+// root, however the caller named it, must pass one of them. An anchor of the caller's own
+// vouches for all it issued. Empty when the chain passes; otherwise why not.
+QString builtInRootProblem(const Trust &trust, const STACK_OF(X509) * chain)
+{
+    for (int index = 0; index < sk_X509_num(chain); ++index) {
+        const X509 *certificate = sk_X509_value(chain, index);
+        if (index > 0 && holdsAuthority(trust.builtInIntermediates.get(), certificate))
+            return QString();
+        if (holdsAuthority(trust.builtInRoots.get(), certificate))
+            return QLatin1String("the chain reaches \"")
+                + displayName(X509_get_subject_name(certificate))
+                + QLatin1String("\" without passing one of Apple's Worldwide Developer Relations "
+                                "intermediates");
+        if (holdsAuthority(trust.callerAnchors.get(), certificate))
+            return QString();
+    }
+    return QString();
 }
 
 // Why a chain failed, naming the certificate at fault.
@@ -491,7 +584,7 @@ QString chainProblem(const Trust &trust, X509 *signer, const QDateTime &at)
     // intermediate or a signer's own certificate; Apple's intermediates stay helpers.
     X509_VERIFY_PARAM_set_flags(parameters, X509_V_FLAG_PARTIAL_CHAIN);
     if (X509_verify_cert(context.get()) == 1)
-        return QString();
+        return builtInRootProblem(trust, X509_STORE_CTX_get0_chain(context.get()));
     return chainProblem(context.get());
 }
 
@@ -538,13 +631,8 @@ void compareIdentity(Report &report, QLatin1String certificatePart, const QStrin
 
 void checkSignature(const QByteArray &signature, const std::optional<QByteArray> &manifest,
     const std::optional<QJsonObject> &passObject, const VerificationOptions &options,
-    Report &report, VerificationPrivate &result)
+    const BuiltInCertificates &builtIn, Report &report, VerificationPrivate &result)
 {
-    if (signature.size() > MaximumSignatureSize) {
-        report.add(Verification::InvalidSignature,
-            QStringLiteral("signature is too large to be one (%1 bytes)").arg(signature.size()));
-        return;
-    }
     const ErrorQueueGuard errorQueueGuard;
     const auto *cursor = reinterpret_cast<const unsigned char *>(signature.constData());
     const Cms cms(d2i_CMS_ContentInfo(nullptr, &cursor, long(signature.size())));
@@ -582,7 +670,7 @@ void checkSignature(const QByteArray &signature, const std::optional<QByteArray>
     if (manifest)
         checkSignatureValue(cms.get(), signerInfo, *manifest, report);
 
-    const Trust anchorsAndHelpers = trust(cms.get(), options, report);
+    const Trust anchorsAndHelpers = trust(cms.get(), options, builtIn, report);
     const QDateTime now = options.now.isValid() ? options.now : QDateTime::currentDateTimeUtc();
     const QString problemNow = chainProblem(anchorsAndHelpers, signer, now);
     result.chainValidNow = problemNow.isEmpty();
@@ -618,6 +706,57 @@ void checkSignature(const QByteArray &signature, const std::optional<QByteArray>
 
 } // namespace
 
+const BuiltInCertificates &appleCertificates()
+{
+    static const BuiltInCertificates certificates = [] {
+        registerCertificateResources();
+        return BuiltInCertificates {
+            resourceBundle(QStringLiteral(":/ostrel/certificates/roots")),
+            resourceBundle(QStringLiteral(":/ostrel/certificates/intermediates")),
+        };
+    }();
+    return certificates;
+}
+
+VerificationPrivate verifyPackage(const QByteArray &package, const VerificationOptions &options,
+    const BuiltInCertificates &builtIn)
+{
+    VerificationPrivate result;
+    Report report;
+    QBuffer device;
+    device.setData(package);
+    device.open(QIODevice::ReadOnly);
+    ZipArchive archive(&device);
+    if (!archive.open(QIODevice::ReadOnly)) {
+        report.add(Verification::Malformed,
+            QLatin1String("the package cannot be opened: ") + archive.errorString());
+    } else {
+        PackageFiles files(archive.rootDirectory());
+        const std::optional<QJsonObject> passObject = readPassObject(files, report);
+        std::optional<QByteArray> manifest;
+        if (files.contains(manifestName))
+            manifest = files.read(manifestName, report, MaximumTextFileSize);
+        else
+            report.add(Verification::Tampered, QStringLiteral("manifest.json is missing"));
+        if (manifest)
+            checkManifest(files, *manifest, report);
+        checkUnplacedEntries(archive, report);
+        if (!files.contains(signatureName)) {
+            report.add(Verification::Unsigned, QStringLiteral("the package has no signature"));
+        } else if (const qint64 size = files.declaredSize(signatureName);
+                   size > MaximumSignatureSize) {
+            report.add(Verification::InvalidSignature,
+                QStringLiteral("signature is too large to be one (%1 bytes)").arg(size));
+        } else if (const std::optional<QByteArray> signature
+            = files.read(signatureName, report, MaximumSignatureSize)) {
+            checkSignature(*signature, manifest, passObject, options, builtIn, report, result);
+        }
+    }
+    result.status = report.status();
+    result.findings = report.findings();
+    return result;
+}
+
 Verification::Verification()
     : d(std::make_shared<const VerificationPrivate>())
 { }
@@ -634,34 +773,8 @@ Verification::~Verification() = default;
 
 Verification Verification::verify(const QByteArray &package, const VerificationOptions &options)
 {
-    auto result = std::make_shared<VerificationPrivate>();
-    Report report;
-    QBuffer device;
-    device.setData(package);
-    device.open(QIODevice::ReadOnly);
-    ZipArchive archive(&device);
-    if (!archive.open(QIODevice::ReadOnly)) {
-        report.add(
-            Malformed, QLatin1String("the package cannot be opened: ") + archive.errorString());
-    } else {
-        PackageFiles files(archive.rootDirectory());
-        const std::optional<QJsonObject> passObject = readPassObject(files, report);
-        std::optional<QByteArray> manifest;
-        if (files.contains(manifestName))
-            manifest = files.read(manifestName, report);
-        else
-            report.add(Tampered, QStringLiteral("manifest.json is missing"));
-        if (manifest)
-            checkManifest(files, *manifest, report);
-        if (!files.contains(signatureName)) {
-            report.add(Unsigned, QStringLiteral("the package has no signature"));
-        } else if (const std::optional<QByteArray> signature = files.read(signatureName, report)) {
-            checkSignature(*signature, manifest, passObject, options, report, *result);
-        }
-    }
-    result->status = report.status();
-    result->findings = report.findings();
-    return Verification(std::move(result));
+    return Verification(std::make_shared<const VerificationPrivate>(
+        verifyPackage(package, options, appleCertificates())));
 }
 
 Verification Verification::verify(const Pass &pass, const VerificationOptions &options)

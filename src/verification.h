@@ -20,9 +20,13 @@ class VerificationPrivate;
 struct VerificationOptions
 {
     //! More trust anchors (a test CA, an enterprise CA, a signer's own certificate), each
-    //! one certificate in DER or any number in PEM. An anchor need not be self-signed.
+    //! one certificate in DER or any number in PEM. An anchor need not be self-signed. An
+    //! anchor of the caller's vouches for every certificate it issued, through any
+    //! intermediates; a chain up to one of Apple's roots must still pass one of the built-in
+    //! Worldwide Developer Relations intermediates, even when that root is given here.
     QList<QByteArray> extraAnchors;
-    //! Trust extraAnchors only, not Apple's two roots.
+    //! Trust extraAnchors only, not Apple's two roots. The built-in intermediates still
+    //! help to build chains.
     bool replaceBuiltInAnchors = false;
     //! The time the chain is also checked at; the current time when invalid.
     QDateTime now;
@@ -36,8 +40,15 @@ struct VerificationOptions
  * that every file but manifest.json and signature is listed in manifest.json with its
  * SHA-1 hash and that every listed file exists; that signature is a CMS signature over
  * manifest.json by a certificate that chains, at the signing time the signature states,
- * through Apple's intermediates to one of Apple's two roots (or to an anchor the caller
- * adds); and that the certificate's pass type identifier and team match pass.json.
+ * through one of Apple's Worldwide Developer Relations intermediates built into the library
+ * to one of Apple's two roots (or to an anchor the caller adds); and that the certificate's
+ * pass type identifier and team match pass.json. Certificates the signature carries only
+ * help to build the chain: one that Apple's root issued for another purpose does not stand
+ * in for a Worldwide Developer Relations intermediate.
+ *
+ * The work is bounded: pass.json and manifest.json are read up to the size loading
+ * reads (a larger one is Malformed), and all files together up to a budget charged with
+ * their declared sizes before reading.
  *
  * The signing time is chosen by the signer, not attested by a time-stamping service.
  * Revocation is not checked, and nothing is fetched from the network: a certificate
@@ -69,8 +80,9 @@ public:
         Tampered,
         //! The signature is unreadable or does not verify over manifest.json.
         InvalidSignature,
-        //! The signer's certificate is absent or does not chain to a trusted root at
-        //! signing time.
+        //! The signer's certificate is absent, does not chain to a trusted root at signing
+        //! time, or reaches one of Apple's roots without passing a Worldwide Developer
+        //! Relations intermediate.
         UntrustedSigner,
         //! The certificate is for another pass type or team than pass.json names.
         IdentityMismatch,
@@ -110,6 +122,8 @@ public:
 
     //! Every problem found, and entries ignored on purpose (macOS metadata), in plain
     //! words such as "pass.json changed since signing"; empty for a flawless package.
+    //! The most severe come first; past the first 100 the rest are only counted, in a last
+    //! "and N more findings", and status() still weighs them.
     QStringList findings() const;
 
 private:

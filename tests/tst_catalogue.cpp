@@ -4,10 +4,12 @@
 #include <QLocale>
 #include <QMetaMethod>
 #include <QRegularExpression>
+#include <QSemaphore>
 #include <QStringEncoder>
 #include <QTest>
 
 #include <memory>
+#include <thread>
 
 using namespace Ostrel;
 
@@ -68,6 +70,7 @@ private Q_SLOTS:
     void systemUiLanguages();
     void foldersNeverMerged();
     void fixedAtLoad();
+    void choiceFollowsTheDefaultOnEveryThread();
     void encodings_data();
     void encodings();
     void syntax_data();
@@ -228,6 +231,32 @@ void CatalogueTest::fixedAtLoad()
     QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
     QCOMPARE(pass->localizationLanguage(), QStringLiteral("fr"));
     QCOMPARE(pass->lookupMessage(QStringLiteral("Gate")), QStringLiteral("Gate@fr"));
+}
+
+void CatalogueTest::choiceFollowsTheDefaultOnEveryThread()
+{
+    // A thread that has loaded before and loads again after a new default locale was
+    // set, on another thread, chooses for the new one.
+    const QByteArray bytes = package({folder("en"), folder("fr"), folder("de")});
+    QLocale::setDefault(QLocale(QStringLiteral("fr_FR")));
+    QSemaphore loaded;
+    QSemaphore changed;
+    QString languages[2];
+    std::thread loader([&] {
+        for (QString &language : languages) {
+            if (&language != languages)
+                changed.acquire();
+            const std::unique_ptr<Pass> pass = load(bytes);
+            language = pass ? pass->localizationLanguage() : QStringLiteral("no pass");
+            loaded.release();
+        }
+    });
+    loaded.acquire();
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    changed.release();
+    loader.join();
+    QCOMPARE(languages[0], QStringLiteral("fr"));
+    QCOMPARE(languages[1], QStringLiteral("de"));
 }
 
 void CatalogueTest::encodings_data()

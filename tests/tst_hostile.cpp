@@ -80,6 +80,7 @@ private Q_SLOTS:
     void pictureBounds();
     void changeMessageAmplification_data();
     void changeMessageAmplification();
+    void translationsAcrossFields();
 
 private:
     QtMessageHandler m_previousHandler = nullptr;
@@ -158,8 +159,17 @@ void HostileTest::packages_data()
         Packages::sharedLocalHeader(), "greeting", Icon::Decodes);
     loads("overlapping entries: icon.png's data runs into the central directory",
         Packages::dataIntoCentralDirectory(), "Hello", Icon::Null);
-    loads("overlapping entries: pass.json inside icon.png's data", Packages::entryInsideEntry(),
-        "greeting", Icon::Decodes);
+    loads("overlapping entries: pass.json inside icon.png's data, no icon",
+        Packages::entryInsideEntry(), "greeting", Icon::Null);
+    {
+        QList<QByteArray> names {"icon.png"};
+        for (int i = 0; i < 999; ++i)
+            names.append("f" + QByteArray::number(i) + ".png");
+        auto members = Packages::baseMembers();
+        members.removeLast();
+        loads("overlapping entries: icon.png and 999 more over one copy of its data, no icon",
+            Packages::sharedData(members, names, Packages::png(2, 2)), "Hello", Icon::Null);
+    }
 
     refused("pass.json name with NUL",
         Packages::renamed("pass.json", QByteArray("pass.json\0.txt", 14)), {noPassJson});
@@ -191,6 +201,13 @@ void HostileTest::packages_data()
 
     loads("PNG claiming 100 000 x 100 000 pixels: no icon",
         Packages::replaced("icon.png", Packages::pngClaiming(100000, 100000)), "Hello", Icon::Null);
+    // Each chunk is a 7 KiB deflate stream; the decoder used to inflate and keep them all.
+    loads("PNG with 1 000 zTXt chunks of 7 MiB each: icon decodes",
+        Packages::replaced("icon.png", Packages::pngWithTextChunks(2, 2, 1000, 7 << 20)), "Hello",
+        Icon::Decodes);
+    // Qt's ICO reader used to decode the PNG inside, 124 MiB of pixels, before the size check.
+    loads("ICO wrapping a 5 700 x 5 700 PNG as icon.png: no icon",
+        Packages::replaced("icon.png", Packages::icoWrappingPng(5700, 5700)), "Hello", Icon::Null);
 }
 
 void HostileTest::packages()
@@ -252,6 +269,17 @@ void HostileTest::bundles_data()
         QTest::newRow("member declared over the size cap: empty bytes")
             << writer.bytes() << true << QStringList {QStringLiteral("a.pkpass")}
             << QStringList {notZip} << 0;
+    }
+    {
+        QStringList names;
+        QList<QByteArray> storedNames;
+        for (int i = 0; i < 1000; ++i) {
+            storedNames.append("m" + QByteArray::number(i) + ".pkpass");
+            names.append(QString::fromLatin1(storedNames.last()));
+        }
+        QTest::newRow("1 000 members over one copy of a package: only the last loads")
+            << Packages::sharedData({}, storedNames, base) << true << names
+            << QStringList(999, notZip) << 1;
     }
     QTest::newRow("member names with .. and NUL: the .. folder reads as empty bytes")
         << Packages::bundle({{"../a.pkpass", base}, {QByteArray("b\0.pkpass", 9), base}}) << true
@@ -345,10 +373,16 @@ void HostileTest::changeMessageAmplification_data()
     QTest::addColumn<QByteArray>("package");
     QTest::addColumn<qsizetype>("expectedSize");
 
-    QTest::newRow("1 Ki placeholders for a 1 KiB value: substituted")
-        << Packages::changeMessageAmplifier(1 << 10, 1 << 10) << qsizetype(1 << 20);
+    QTest::newRow("a sentence: substituted")
+        << Packages::changeMessageAmplifier(10, 2) << qsizetype(20);
     QTest::newRow("at the cap: substituted")
-        << Packages::changeMessageAmplifier(1 << 16, 1 << 10) << qsizetype(1 << 26);
+        << Packages::changeMessageAmplifier(1 << 6, 1 << 6) << qsizetype(1 << 12);
+    QTest::newRow("one placeholder over the cap: empty")
+        << Packages::changeMessageAmplifier(1 << 6, (1 << 6) + 1) << qsizetype(0);
+    QTest::newRow("a template over the cap: empty, however short the value")
+        << Packages::changeMessageAmplifier(1, (1 << 11) + 1) << qsizetype(0);
+    QTest::newRow("1 Ki placeholders for a 1 KiB value: empty")
+        << Packages::changeMessageAmplifier(1 << 10, 1 << 10) << qsizetype(0);
     // A kilobyte of package that asked for 128 GB, and ended the process, before the bound.
     QTest::newRow("256 Ki placeholders for a 256 KiB value: empty")
         << Packages::changeMessageAmplifier(1 << 18, 1 << 18) << qsizetype(0);
@@ -364,6 +398,31 @@ void HostileTest::changeMessageAmplification()
     const QString message = pass->field(QStringLiteral("k")).changeMessage();
     QCOMPARE(message.size(), expectedSize);
     QCOMPARE(message.isNull(), expectedSize == 0);
+}
+
+void HostileTest::translationsAcrossFields()
+{
+    // 200 fields whose change message translates to one text of 512 Ki placeholders, and
+    // whose values translate to two texts of 1 Mi characters: 100 Gi characters once,
+    // and 400 MB copied and scanned for markup on each walk of the fields.
+    const std::unique_ptr<Pass> pass(
+        Pass::fromData(Packages::sharedTranslations(200, 1 << 19, 1 << 20)));
+    QVERIFY(pass);
+    const QList<Field> fields = pass->fields();
+    QCOMPARE(fields.size(), 200);
+    qsizetype produced = 0;
+    for (const Field &field : fields)
+        produced += field.changeMessage().size();
+    QCOMPARE(produced, 0);
+    const QString plain = fields.at(0).value().toString();
+    const QString markup = fields.at(1).value().toString();
+    QCOMPARE(plain.size(), 1 << 20);
+    QCOMPARE(markup.size(), (1 << 20) + 3);
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const QString value = fields.at(i).value().toString();
+        QCOMPARE(value.constData(), (i % 2 ? markup : plain).constData());
+        QCOMPARE(fields.at(i).isRichText(), i % 2 == 1);
+    }
 }
 
 QTEST_MAIN(HostileTest)

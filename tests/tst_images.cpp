@@ -1,8 +1,15 @@
+#include "packages.h"
 #include "pass.h"
+#include "pass_p.h"
+#include "pngchunks_p.h"
 #include "zipwriter.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QTest>
+#include <QtEndian>
+
+#include <zlib.h>
 
 #include <iterator>
 #include <limits>
@@ -30,16 +37,50 @@ std::unique_ptr<Pass> loadPass(const Files &files)
 
 const QRgb fillColor = qRgb(0, 128, 128);
 
-// A square picture: its side tells the files of a package apart.
-QByteArray picture(int side, const char *format = "PNG")
+QByteArray encoded(const QImage &image, const char *format)
 {
-    QImage image(side, side, QImage::Format_RGB32);
-    image.fill(fillColor);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, format);
     return buffer.data();
 }
+
+// A square picture: its side tells the files of a package apart.
+QByteArray picture(int side, const char *format = "PNG")
+{
+    QImage image(side, side, QImage::Format_RGB32);
+    image.fill(fillColor);
+    return encoded(image, format);
+}
+
+QByteArray bigEndian32(quint32 value)
+{
+    QByteArray bytes(4, '\0');
+    qToBigEndian(value, bytes.data());
+    return bytes;
+}
+
+QByteArray pngChunk(const char *type, const QByteArray &data)
+{
+    const QByteArray body = type + data;
+    return bigEndian32(quint32(data.size())) + body
+        + bigEndian32(quint32(
+            crc32(0, reinterpret_cast<const Bytef *>(body.constData()), uInt(body.size()))));
+}
+
+// What the picture code does while it lives, in this process.
+class PictureWorkCounter
+{
+public:
+    quint64 decodes() const { return pictureWork().decodes - m_decodes; }
+    quint64 rootListings() const { return pictureWork().rootListings - m_rootListings; }
+    quint64 decoderBytes() const { return pictureWork().decoderBytes - m_decoderBytes; }
+
+private:
+    quint64 m_decodes = pictureWork().decodes;
+    quint64 m_rootListings = pictureWork().rootListings;
+    quint64 m_decoderBytes = pictureWork().decoderBytes;
+};
 
 const QByteArray garbage = "not a picture at all";
 
@@ -80,6 +121,18 @@ private Q_SLOTS:
     void scannedPictureAnswersHigherRequest();
     void closerFileBeatsCachedDensity();
     void copiesDetachFromCache();
+    void pngOnly_data();
+    void pngOnly();
+    void pixelsAsQtReadsThem_data();
+    void pixelsAsQtReadsThem();
+    void textChunksNeverReachDecoder();
+    void pixelChunks_data();
+    void pixelChunks();
+    void decodesOnce_data();
+    void decodesOnce();
+    void eachFileDecodedOnce();
+    void rootListedOnce_data();
+    void rootListedOnce();
 };
 
 void ImagesTest::pictureChoice_data()
@@ -169,8 +222,6 @@ void ImagesTest::pictureChoice_data()
     QTest::newRow("logoText is a base name of its own")
         << Files {{"logoText.png", picture(12)}, {"logo.png", plain}} << QStringLiteral("logoText")
         << 1u << true << 12 << 1.0;
-    QTest::newRow("data decides the format, not the name")
-        << Files {{"logo.png", picture(11, "BMP")}} << logo << 1u << true << 11 << 1.0;
 
     QTest::newRow("undecodable @2x falls to logo.png (mended)")
         << Files {{"logo.png", plain}, {"logo@2x.png", garbage}} << logo << 2u << true << 10 << 1.0;
@@ -307,6 +358,316 @@ void ImagesTest::copiesDetachFromCache()
     const QImage again = pass->logo(2);
     QCOMPARE(again.cacheKey(), cacheKey);
     QCOMPARE(again.pixel(0, 0), fillColor);
+}
+
+void ImagesTest::pngOnly_data()
+{
+    QTest::addColumn<QByteArray>("file");
+
+    // GIF89a, 1 x 1, a two-colour table, one pixel.
+    const QByteArray gif = QByteArray::fromHex(
+        "47494638396101000100800000000000ffffff21f90401000000002c00000000010001000002024401003b");
+    QTest::newRow("JPEG") << picture(11, "JPEG");
+    QTest::newRow("GIF") << gif;
+    QTest::newRow("BMP (decoded before PNG only)") << picture(11, "BMP");
+    QTest::newRow("ICO of a bitmap") << picture(11, "ICO");
+    QTest::newRow("ICO wrapping a PNG file") << Packages::icoWrappingPng(11, 11);
+}
+
+void ImagesTest::pngOnly()
+{
+    QFETCH(QByteArray, file);
+
+    // Qt reads these bytes as a picture of their own format...
+    QVERIFY(!QImage::fromData(file).isNull());
+    const std::unique_ptr<Pass> pass = loadPass({{"logo.png", file}});
+    QVERIFY(pass);
+    const PictureWorkCounter work;
+    QVERIFY(pass->hasLogo());
+    // ...but they are no PNG file, so no decoder sees them.
+    QVERIFY(pass->logo().isNull());
+    QCOMPARE(work.decodes(), 1u);
+    QCOMPARE(work.decoderBytes(), 0u);
+}
+
+void ImagesTest::pixelsAsQtReadsThem_data()
+{
+    QTest::addColumn<QByteArray>("file");
+
+    QImage rgb(7, 5, QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); ++y) {
+        for (int x = 0; x < rgb.width(); ++x)
+            rgb.setPixel(x, y, qRgb(40 * x, 50 * y, 255 - 30 * x));
+    }
+    QImage alpha = rgb.convertToFormat(QImage::Format_ARGB32);
+    alpha.setPixel(0, 0, qRgba(0, 0, 0, 0));
+    alpha.setPixel(1, 0, qRgba(200, 100, 50, 128));
+    QImage displayP3 = rgb;
+    displayP3.setColorSpace(QColorSpace::DisplayP3);
+    QImage described = rgb;
+    described.setText(QStringLiteral("Description"), QStringLiteral("a text the decoder skips"));
+
+    QTest::newRow("RGB") << encoded(rgb, "PNG");
+    QTest::newRow("RGB with alpha") << encoded(alpha, "PNG");
+    QTest::newRow("palette with transparency")
+        << encoded(alpha.convertToFormat(QImage::Format_Indexed8), "PNG");
+    QTest::newRow("grey") << encoded(rgb.convertToFormat(QImage::Format_Grayscale8), "PNG");
+    QTest::newRow("16 bits a channel")
+        << encoded(alpha.convertToFormat(QImage::Format_RGBA64), "PNG");
+    QTest::newRow("Display P3 profile") << encoded(displayP3, "PNG");
+    QTest::newRow("text chunk") << encoded(described, "PNG");
+    QTest::newRow("gAMA, sRGB and pHYs chunks") << Packages::png(3, 2).insert(33,
+        pngChunk("gAMA", bigEndian32(45455)) + pngChunk("sRGB", QByteArray(1, '\0'))
+            + pngChunk("pHYs", bigEndian32(2835) + bigEndian32(2835) + '\1'));
+}
+
+void ImagesTest::pixelsAsQtReadsThem()
+{
+    QFETCH(QByteArray, file);
+
+    const QImage whole = QImage::fromData(file, "PNG");
+    QVERIFY(!whole.isNull());
+    const std::unique_ptr<Pass> pass = loadPass({{"logo.png", file}});
+    QVERIFY(pass);
+    const QImage logo = pass->logo();
+    QCOMPARE(logo.format(), whole.format());
+    QCOMPARE(logo, whole);
+    QCOMPARE(logo.colorSpace(), whole.colorSpace());
+    QCOMPARE(logo.dotsPerMeterX(), whole.dotsPerMeterX());
+    // Texts are not pixels: the decoder never reads them.
+    QCOMPARE(logo.textKeys(), QStringList());
+}
+
+void ImagesTest::textChunksNeverReachDecoder()
+{
+    // 16 zTXt chunks, each of 1 KiB inflating to 1 MiB of text.
+    const QByteArray file = Packages::pngWithTextChunks(4, 3, 16, 1 << 20);
+    const QByteArray plain = Packages::png(4, 3);
+    const std::unique_ptr<Pass> pass = loadPass({{"icon.png", file}});
+    QVERIFY(pass);
+    const PictureWorkCounter work;
+    const QImage icon = pass->icon();
+    QCOMPARE(icon.size(), QSize(4, 3));
+    QCOMPARE(work.decoderBytes(), quint64(plain.size()));
+    qsizetype characters = 0;
+    for (const QString &key : icon.textKeys())
+        characters += icon.text(key).size();
+    QCOMPARE(characters, 0);
+}
+
+void ImagesTest::pixelChunks_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<quint32>("width");
+    QTest::addColumn<quint32>("height");
+
+    const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
+    const auto header = [](quint32 width, quint32 height) {
+        return pngChunk(
+            "IHDR", bigEndian32(width) + bigEndian32(height) + QByteArray("\x08\x02\0\0\0", 5));
+    };
+    const QByteArray start = signature + header(3, 2);
+    const QByteArray data = pngChunk("IDAT", "pixels");
+    const QByteArray end = pngChunk("IEND", QByteArray());
+    const QByteArray gamma = pngChunk("gAMA", bigEndian32(45455));
+    const QByteArray profile = pngChunk("iCCP", QByteArray("icc\0\0profile", 12));
+    const QByteArray colour = gamma + pngChunk("cHRM", QByteArray(32, '\1'))
+        + pngChunk("sRGB", QByteArray(1, '\0')) + profile + pngChunk("pHYs", QByteArray(9, '\2'))
+        + pngChunk("PLTE", QByteArray(6, '\3')) + pngChunk("tRNS", QByteArray(2, '\4'));
+    const QByteArray texts = pngChunk("tEXt", QByteArray("Title\0pass", 10))
+        + pngChunk("zTXt", QByteArray("Comment\0\0x", 10))
+        + pngChunk("iTXt", QByteArray("Author\0\0\0\0\0me", 13))
+        + pngChunk("tIME", QByteArray(7, '\5')) + pngChunk("eXIf", QByteArray("MM\0*", 4));
+    const auto row = [](const char *name, const QByteArray &file, const QByteArray &expected) {
+        QTest::newRow(name) << file << expected << 3u << 2u;
+    };
+    const auto refused = [](const char *name, const QByteArray &file) {
+        QTest::newRow(name) << file << QByteArray() << 0u << 0u;
+    };
+
+    row("header, data and end: all kept", start + data + end, start + data + end);
+    row("texts, time and Exif: dropped", start + texts + data + texts + end, start + data + end);
+    row("colour chunks and palette before the data: kept", start + colour + data + end,
+        start + colour + data + end);
+    row("second colour chunk of a kind: dropped",
+        start + profile + gamma + profile + gamma + data + end,
+        start + profile + gamma + data + end);
+    row("colour chunks after the data: dropped", start + data + colour + data + end,
+        start + data + pngChunk("PLTE", QByteArray(6, '\3')) + data + end);
+    row("unknown critical chunk: kept for the decoder to refuse",
+        start + pngChunk("ABCD", "x") + data + end, start + pngChunk("ABCD", "x") + data + end);
+    row("private ancillary chunk: dropped", start + pngChunk("prVt", "x") + data + end,
+        start + data + end);
+    row("bytes after the end: dropped", start + data + end + "trailing", start + data + end);
+    row("no end chunk", start + data, start + data);
+    const QByteArray cutData = pngChunk("IDAT", QByteArray(100, 'z')).chopped(50);
+    row("critical chunk running past the end: the rest as it is", start + data + cutData,
+        start + data + cutData);
+    row("ancillary chunk running past the end: dropped",
+        start + data + pngChunk("zTXt", QByteArray(100, 'z')).chopped(50), start + data);
+    const QByteArray claimsAll = bigEndian32(0x7FFFFFFF) + "zTXt" + QByteArray(20, 't');
+    row("ancillary chunk claiming 2^31 - 1 bytes: dropped with the rest",
+        start + claimsAll + data + end, start);
+    const QByteArray overLong = bigEndian32(0x80000000) + "IDAT" + QByteArray(20, 't');
+    row("critical chunk claiming over 2^31 - 1 bytes: the rest as it is",
+        start + overLong + data + end, start + overLong + data + end);
+    const QByteArray few(3, '\0');
+    row("bytes too few for a chunk: as they are", start + data + few, start + data + few);
+    QTest::newRow("largest size a header states")
+        << signature + header(0xFFFFFFFF, 0x7FFFFFFF) + end
+        << signature + header(0xFFFFFFFF, 0x7FFFFFFF) + end << 0xFFFFFFFFu << 0x7FFFFFFFu;
+
+    refused("empty", QByteArray());
+    refused("signature only", signature);
+    refused("JPEG", picture(3, "JPEG"));
+    refused("signature damaged", "\x89PNG\r\n\x1a\r" + start.mid(8) + data + end);
+    refused("data before the header", signature + data + header(3, 2) + end);
+    refused("header of 12 bytes", signature + pngChunk("IHDR", QByteArray(12, '\1')) + data + end);
+    refused("header cut short", start.chopped(1));
+    refused("width 0", signature + header(0, 2) + data + end);
+    refused("height 0", signature + header(3, 0) + data + end);
+}
+
+void ImagesTest::pixelChunks()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, expected);
+    QFETCH(quint32, width);
+    QFETCH(quint32, height);
+
+    const PngPixelChunks chunks = pngPixelChunks(file);
+    QCOMPARE(chunks.bytes, expected);
+    if (!expected.isEmpty()) {
+        QCOMPARE(chunks.width, width);
+        QCOMPARE(chunks.height, height);
+    }
+}
+
+void ImagesTest::decodesOnce_data()
+{
+    QTest::addColumn<Files>("files");
+    QTest::addColumn<uint>("request");
+    QTest::addColumn<quint64>("decodes");
+    QTest::addColumn<int>("side");
+
+    Files dotted;
+    for (int k = 1; k <= 20; ++k)
+        dotted.append({"logo.k" + QByteArray::number(k) + ".png", garbage});
+    Files fifthDecodes = dotted;
+    fifthDecodes[4].second = picture(15);
+    const Files undecodable = {{"logo.png", garbage}, {"logo@2x.png", garbage},
+        {"logo@3x.png", garbage}, {"logo.dark.png", garbage}, {"logo.light.png", picture(15)}};
+
+    QTest::newRow("20 undecodable dotted names: 20 decodes, none again")
+        << dotted << 1u << quint64(20) << 0;
+    QTest::newRow("fifth of 20 dotted names decodes: 5 decodes")
+        << fifthDecodes << 1u << quint64(5) << 15;
+    QTest::newRow("every density and a dotted name undecodable: each file once")
+        << undecodable << 3u << quint64(5) << 15;
+    QTest::newRow("decodable @2x ends the search")
+        << Files {{"logo@3x.png", garbage}, {"logo@2x.png", picture(20)}, {"logo.png", picture(10)}}
+        << 3u << quint64(2) << 20;
+    QTest::newRow("ratio 0: listing order up to the first that decodes") << Files {
+        {"logo.dark.png", garbage}, {"logo@2x.png", picture(20)},
+        {"logo.png", picture(10)}} << 0u << quint64(2) << 20;
+    QTest::newRow("nothing of the name: no decode")
+        << Files {{"icon.png", picture(10)}} << 2u << quint64(0) << 0;
+}
+
+void ImagesTest::decodesOnce()
+{
+    QFETCH(Files, files);
+    QFETCH(uint, request);
+    QFETCH(quint64, decodes);
+    QFETCH(int, side);
+
+    const std::unique_ptr<Pass> pass = loadPass(files);
+    QVERIFY(pass);
+    const PictureWorkCounter work;
+    const QImage first = pass->logo(request);
+    QCOMPARE(work.decodes(), decodes);
+    const QImage second = pass->logo(request);
+    QCOMPARE(work.decodes(), decodes);
+    QCOMPARE(first.isNull(), side == 0);
+    QCOMPARE(first.width(), side);
+    QCOMPARE(second.cacheKey(), first.cacheKey());
+}
+
+void ImagesTest::eachFileDecodedOnce()
+{
+    const std::unique_ptr<Pass> pass = loadPass({{"logo.png", garbage}, {"logo@2x.png", garbage},
+        {"logo@3x.png", picture(30)}, {"logo.dark.png", garbage}, {"logo.dark@2x.png", picture(16)},
+        {"logo@2x.png.bak", garbage}});
+    QVERIFY(pass);
+    const PictureWorkCounter work;
+    for (const char *name : {"logo", "logo.dark", "logo.dark@2x", "logo@3x", "logo@2x.png"}) {
+        for (const uint ratio : {0u, 1u, 2u, 3u, 4u, 5u, maxRatio}) {
+            static_cast<void>(pass->hasImage(QLatin1String(name)));
+            static_cast<void>(pass->image(QLatin1String(name), ratio));
+        }
+    }
+    // The five PNG files; the .bak file is no picture of any name.
+    QCOMPARE(work.decodes(), 5u);
+    QCOMPARE(work.rootListings(), 1u);
+}
+
+void ImagesTest::rootListedOnce_data()
+{
+    // Requests as the inspector makes them: each name at each density its files have.
+    QTest::addColumn<Files>("files");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<uint>("densities");
+    // Pictures found at the density they were asked for.
+    QTest::addColumn<int>("found");
+    QTest::addColumn<quint64>("decodes");
+
+    const QByteArray dot = Packages::png(1, 1);
+    Files distinct;
+    QStringList names;
+    for (int i = 0; i < 4000; ++i) {
+        distinct.append({"p" + QByteArray::number(i) + ".png", dot});
+        distinct.append({"t" + QByteArray::number(i) + ".txt", "text"});
+        names.append(QLatin1Char('p') + QString::number(i));
+    }
+    Files dense = {{"icon.png", dot}};
+    Files undecodable = {{"icon.png", garbage}};
+    for (int density = 2; density <= 2000; ++density) {
+        const QByteArray name = "icon@" + QByteArray::number(density) + "x.png";
+        dense.append({name, dot});
+        undecodable.append({name, garbage});
+    }
+    const QStringList icon = {QStringLiteral("icon")};
+
+    QTest::newRow("4 000 names among 8 000 entries")
+        << distinct << names << 1u << 4000 << quint64(4000);
+    QTest::newRow("2 000 densities of one name") << dense << icon << 2000u << 2000 << quint64(2000);
+    QTest::newRow("2 000 undecodable densities of one name")
+        << undecodable << icon << 2000u << 0 << quint64(2000);
+}
+
+void ImagesTest::rootListedOnce()
+{
+    QFETCH(Files, files);
+    QFETCH(QStringList, names);
+    QFETCH(uint, densities);
+    QFETCH(int, found);
+    QFETCH(quint64, decodes);
+
+    const std::unique_ptr<Pass> pass = loadPass(files);
+    QVERIFY(pass);
+    const PictureWorkCounter work;
+    int atDensity = 0;
+    for (const QString &name : std::as_const(names)) {
+        QVERIFY(pass->hasImage(name));
+        for (uint density = 1; density <= densities; ++density) {
+            const QImage image = pass->image(name, density);
+            atDensity += !image.isNull() && image.devicePixelRatio() == density ? 1 : 0;
+        }
+    }
+    QCOMPARE(atDensity, found);
+    QCOMPARE(work.rootListings(), 1u);
+    QCOMPARE(work.decodes(), decodes);
 }
 
 QTEST_GUILESS_MAIN(ImagesTest)

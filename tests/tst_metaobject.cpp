@@ -1,12 +1,26 @@
 #include "barcode.h"
+#include "beacon.h"
 #include "boardingpass.h"
+#include "currencyamount.h"
+#include "dateinterval.h"
+#include "eventdateinfo.h"
+#include "eventimage.h"
+#include "featuredaction.h"
 #include "field.h"
+#include "link.h"
 #include "location.h"
+#include "nfcpayload.h"
 #include "packages.h"
 #include "pass.h"
+#include "personname.h"
+#include "remoteimage.h"
 #include "seat.h"
+#include "semantictags.h"
+#include "upcomingevent.h"
+#include "wifinetwork.h"
 #include "zipwriter.h"
 
+#include <QColor>
 #include <QDebug>
 #include <QMetaEnum>
 #include <QMetaMethod>
@@ -43,7 +57,10 @@ struct MethodEntry
 struct EnumEntry
 {
     const char *name;
-    QByteArrayList keys; // valued 0, 1, 2, ... in this order
+    QByteArrayList keys; // valued 0, 1, 2, ... in this order, unless values says otherwise
+    // For flags: the enumeration the flags type is made of, and the keys' values.
+    const char *enumName = nullptr;
+    QList<int> values = {};
 };
 
 struct ClassSurface
@@ -103,6 +120,33 @@ const ClassSurface passSurface {
         {"field", "QVariantMap"},
         {"seats", "QList<Ostrel::Seat>"},
         {"semanticTags", "QJsonObject"},
+        // The current format, after the first version's properties.
+        {"relevantDates", "QList<Ostrel::DateInterval>"},
+        {"additionalInfoFields", "QList<Ostrel::Field>"},
+        {"footerFields", "QList<Ostrel::Field>"},
+        {"hasPosterGenericStyle", "bool"},
+        {"semantics", "Ostrel::SemanticTags"},
+        {"upcomingEvents", "QList<Ostrel::UpcomingEvent>"},
+        {"links", "QList<Ostrel::Link>"},
+        {"contactVenueEmail", "QString"},
+        {"contactVenuePhoneNumber", "QString"},
+        {"transitProviderEmail", "QString"},
+        {"transitProviderPhoneNumber", "QString"},
+        {"appLaunchUrl", "QUrl"},
+        // Declared as QList<qint64>; the meta-type system names the type behind the alias.
+        {"associatedStoreIdentifiers", "QList<qlonglong>"},
+        {"auxiliaryStoreIdentifiers", "QList<qlonglong>"},
+        {"userInfo", "QJsonValue"},
+        {"isSharingProhibited", "bool"},
+        {"beacons", "QList<Ostrel::Beacon>"},
+        {"hasNfc", "bool"},
+        {"nfc", "Ostrel::NfcPayload"},
+        {"eventLogoText", "QString"},
+        {"hasFooterBackgroundColor", "bool"},
+        {"footerBackgroundColor", "QColor"},
+        {"suppressesHeaderDarkening", "bool"},
+        {"usesAutomaticColors", "bool"},
+        {"featuredActions", "QList<Ostrel::FeaturedAction>"},
     },
     {
         {"icon(uint)", "QImage", devicePixelRatio, false},
@@ -162,9 +206,18 @@ const ClassSurface fieldSurface {
         {"currencyCode", "QString"},
         {"row", "int"},
         {"isRichText", "bool"},
+        // The current format, after the first version's properties.
+        {"semantics", "Ostrel::SemanticTags"},
+        {"dataDetectorTypes", "QFlags<Ostrel::Field::DataDetector>", true},
+        {"attributedValue", "QString"},
+        {"attributedValuePlainText", "QString"},
     },
     {},
-    {},
+    {
+        {"DataDetectors",
+            {"DetectPhoneNumbers", "DetectLinks", "DetectAddresses", "DetectCalendarEvents"},
+            "DataDetector", {1, 2, 4, 8}},
+    },
 };
 
 const ClassSurface barcodeSurface {
@@ -177,8 +230,14 @@ const ClassSurface barcodeSurface {
         {"format", "Ostrel::Barcode::Format", true},
         {"message", "QString"},
         {"messageEncoding", "QString"},
+        {"encodedMessage", "QByteArray"},
+        {"symbolError", "QString"},
     },
-    {},
+    {
+        {"symbolSize()", "QSize", {}, false},
+        {"toImage(int)", "QImage", {"moduleSize"}, false},
+        {"toImage()", "QImage", {}, true},
+    },
     {
         {"Format",
             {"Invalid", "QR", "PDF417", "Aztec", "Code128", "Code39", "Codabar", "EAN13", "I2of5"}},
@@ -217,10 +276,327 @@ const ClassSurface seatSurface {
         {"seatNumber", "QString"},
         {"seatRow", "QString"},
         {"seatSection", "QString"},
+        // The current format, after the first version's properties.
+        {"hasSeatDescription", "bool"},
+        {"hasSeatIdentifier", "bool"},
+        {"hasSeatType", "bool"},
+        {"seatDescription", "QString"},
+        {"seatIdentifier", "QString"},
+        {"seatSectionColor", "QColor"},
+        {"seatType", "QString"},
     },
     {
         {"asAirplaneSeat()", "QString", {}, false},
     },
+    {},
+};
+
+// The value types of the current format; every property is constant.
+
+// One property for each tag of the format, in the order of the format's reference.
+const ClassSurface semanticTagsSurface {
+    &SemanticTags::staticMetaObject,
+    "Ostrel::SemanticTags",
+    nullptr,
+    true,
+    {
+        {"airlineCode", "QString"},
+        {"flightCode", "QString"},
+        {"flightNumber", "int"},
+        {"boardingGroup", "QString"},
+        {"boardingSequenceNumber", "QString"},
+        {"boardingZone", "QString"},
+        {"carNumber", "QString"},
+        {"confirmationNumber", "QString"},
+        {"originalBoardingDate", "QDateTime"},
+        {"originalDepartureDate", "QDateTime"},
+        {"originalArrivalDate", "QDateTime"},
+        {"currentBoardingDate", "QDateTime"},
+        {"currentDepartureDate", "QDateTime"},
+        {"currentArrivalDate", "QDateTime"},
+        {"departureAirportCode", "QString"},
+        {"destinationAirportCode", "QString"},
+        {"departureAirportName", "QString"},
+        {"destinationAirportName", "QString"},
+        {"departureCityName", "QString"},
+        {"destinationCityName", "QString"},
+        {"departureGate", "QString"},
+        {"destinationGate", "QString"},
+        {"departureTerminal", "QString"},
+        {"destinationTerminal", "QString"},
+        {"departurePlatform", "QString"},
+        {"destinationPlatform", "QString"},
+        {"departureStationName", "QString"},
+        {"destinationStationName", "QString"},
+        {"departureLocation", "Ostrel::Location"},
+        {"destinationLocation", "Ostrel::Location"},
+        {"departureLocationDescription", "QString"},
+        {"destinationLocationDescription", "QString"},
+        {"departureLocationTimeZone", "QString"},
+        {"destinationLocationTimeZone", "QString"},
+        {"departureLocationSecurityPrograms", "QStringList"},
+        {"destinationLocationSecurityPrograms", "QStringList"},
+        {"passengerEligibleSecurityPrograms", "QStringList"},
+        {"passengerName", "Ostrel::PersonName"},
+        {"passengerCapabilities", "QStringList"},
+        {"passengerAirlineSSRs", "QStringList"},
+        {"passengerInformationSSRs", "QStringList"},
+        {"passengerServiceSSRs", "QStringList"},
+        {"internationalDocumentsAreVerified", "bool"},
+        {"internationalDocumentsVerifiedDeclarationName", "QString"},
+        {"loungePlaceIDs", "QStringList"},
+        {"ticketFareClass", "QString"},
+        {"membershipProgramName", "QString"},
+        {"membershipProgramNumber", "QString"},
+        {"membershipProgramStatus", "QString"},
+        {"priorityStatus", "QString"},
+        {"securityScreening", "QString"},
+        {"transitProvider", "QString"},
+        {"transitStatus", "QString"},
+        {"transitStatusReason", "QString"},
+        {"vehicleName", "QString"},
+        {"vehicleNumber", "QString"},
+        {"vehicleType", "QString"},
+        {"duration", "int"},
+        {"seats", "QList<Ostrel::Seat>"},
+        {"silenceRequested", "bool"},
+        {"eventType", "QString"},
+        {"eventName", "QString"},
+        {"genre", "QString"},
+        {"eventStartDate", "QDateTime"},
+        {"eventEndDate", "QDateTime"},
+        {"eventStartDateInfo", "Ostrel::EventDateInfo"},
+        {"venueName", "QString"},
+        {"venueRoom", "QString"},
+        {"venueEntrance", "QString"},
+        {"venuePhoneNumber", "QString"},
+        {"venueLocation", "Ostrel::Location"},
+        {"venueRegionName", "QString"},
+        {"venueEntranceDoor", "QString"},
+        {"venueEntranceGate", "QString"},
+        {"venueEntrancePortal", "QString"},
+        {"entranceDescription", "QString"},
+        {"venueOpenDate", "QDateTime"},
+        {"venueDoorsOpenDate", "QDateTime"},
+        {"venueGatesOpenDate", "QDateTime"},
+        {"venueBoxOfficeOpenDate", "QDateTime"},
+        {"venueFanZoneOpenDate", "QDateTime"},
+        {"venueParkingLotsOpenDate", "QDateTime"},
+        {"venueCloseDate", "QDateTime"},
+        {"performerNames", "QStringList"},
+        {"artistIDs", "QStringList"},
+        {"albumIDs", "QStringList"},
+        {"playlistIDs", "QStringList"},
+        {"homeTeamName", "QString"},
+        {"homeTeamLocation", "QString"},
+        {"homeTeamAbbreviation", "QString"},
+        {"awayTeamName", "QString"},
+        {"awayTeamLocation", "QString"},
+        {"awayTeamAbbreviation", "QString"},
+        {"leagueName", "QString"},
+        {"leagueAbbreviation", "QString"},
+        {"sportName", "QString"},
+        {"admissionLevel", "QString"},
+        {"admissionLevelAbbreviation", "QString"},
+        {"attendeeName", "QString"},
+        {"additionalTicketAttributes", "QString"},
+        {"tailgatingAllowed", "bool"},
+        {"balance", "Ostrel::CurrencyAmount"},
+        {"totalPrice", "Ostrel::CurrencyAmount"},
+        {"wifiAccess", "QList<Ostrel::WifiNetwork>"},
+    },
+    {
+        {"tagNames()", "QStringList", {}, false},
+        {"value(QString)", "QVariant", {"name"}, false},
+        {"toJsonObject()", "QJsonObject", {}, false},
+    },
+    {},
+};
+
+const ClassSurface upcomingEventSurface {
+    &UpcomingEvent::staticMetaObject,
+    "Ostrel::UpcomingEvent",
+    nullptr,
+    true,
+    {
+        {"identifier", "QString"},
+        {"name", "QString"},
+        {"type", "QString"},
+        {"isActive", "bool"},
+        {"dateInformation", "Ostrel::EventDateInfo"},
+        {"semantics", "Ostrel::SemanticTags"},
+        {"additionalInfoFields", "QList<Ostrel::Field>"},
+        {"backFields", "QList<Ostrel::Field>"},
+        {"links", "QList<Ostrel::Link>"},
+        {"contactVenueEmail", "QString"},
+        {"contactVenuePhoneNumber", "QString"},
+        {"headerImage", "Ostrel::EventImage"},
+        {"venueMap", "Ostrel::EventImage"},
+        {"auxiliaryStoreIdentifiers", "QList<qlonglong>"},
+    },
+    {},
+    {},
+};
+
+const ClassSurface eventDateInfoSurface {
+    &EventDateInfo::staticMetaObject,
+    "Ostrel::EventDateInfo",
+    nullptr,
+    true,
+    {
+        {"date", "QDateTime"},
+        {"timeZone", "QString"},
+        {"ignoresTimeComponents", "bool"},
+        {"isAllDay", "bool"},
+        {"isUnannounced", "bool"},
+        {"isUndetermined", "bool"},
+    },
+    {},
+    {},
+};
+
+const ClassSurface eventImageSurface {
+    &EventImage::staticMetaObject,
+    "Ostrel::EventImage",
+    nullptr,
+    true,
+    {
+        {"reusesExisting", "bool"},
+        {"sources", "QList<Ostrel::RemoteImage>"},
+    },
+    {},
+    {},
+};
+
+const ClassSurface remoteImageSurface {
+    &RemoteImage::staticMetaObject,
+    "Ostrel::RemoteImage",
+    nullptr,
+    true,
+    {
+        {"url", "QUrl"},
+        {"sha256", "QString"},
+        {"scale", "double"},
+        {"size", "qlonglong"},
+    },
+    {},
+    {},
+};
+
+const ClassSurface currencyAmountSurface {
+    &CurrencyAmount::staticMetaObject,
+    "Ostrel::CurrencyAmount",
+    nullptr,
+    true,
+    {
+        {"amount", "QString"},
+        {"currencyCode", "QString"},
+        {"displayString", "QString"},
+    },
+    {},
+    {},
+};
+
+const ClassSurface personNameSurface {
+    &PersonName::staticMetaObject,
+    "Ostrel::PersonName",
+    nullptr,
+    true,
+    {
+        {"givenName", "QString"},
+        {"middleName", "QString"},
+        {"familyName", "QString"},
+        {"namePrefix", "QString"},
+        {"nameSuffix", "QString"},
+        {"nickname", "QString"},
+        {"phoneticRepresentation", "QString"},
+        {"displayName", "QString"},
+    },
+    {},
+    {},
+};
+
+const ClassSurface wifiNetworkSurface {
+    &WifiNetwork::staticMetaObject,
+    "Ostrel::WifiNetwork",
+    nullptr,
+    true,
+    {
+        {"ssid", "QString"},
+        {"password", "QString"},
+        {"captiveToken", "QString"},
+        {"captiveTokenAuthUrl", "QUrl"},
+    },
+    {},
+    {},
+};
+
+const ClassSurface dateIntervalSurface {
+    &DateInterval::staticMetaObject,
+    "Ostrel::DateInterval",
+    nullptr,
+    true,
+    {
+        {"startDate", "QDateTime"},
+        {"endDate", "QDateTime"},
+    },
+    {},
+    {},
+};
+
+const ClassSurface linkSurface {
+    &Link::staticMetaObject,
+    "Ostrel::Link",
+    nullptr,
+    true,
+    {
+        {"key", "QString"},
+        {"url", "QUrl"},
+    },
+    {},
+    {},
+};
+
+const ClassSurface beaconSurface {
+    &Beacon::staticMetaObject,
+    "Ostrel::Beacon",
+    nullptr,
+    true,
+    {
+        {"proximityUuid", "QString"},
+        {"majorNumber", "int"},
+        {"minorNumber", "int"},
+        {"relevantText", "QString"},
+    },
+    {},
+    {},
+};
+
+const ClassSurface nfcPayloadSurface {
+    &NfcPayload::staticMetaObject,
+    "Ostrel::NfcPayload",
+    nullptr,
+    true,
+    {
+        {"message", "QString"},
+        {"encryptionPublicKey", "QString"},
+        {"requiresAuthentication", "bool"},
+    },
+    {},
+    {},
+};
+
+const ClassSurface featuredActionSurface {
+    &FeaturedAction::staticMetaObject,
+    "Ostrel::FeaturedAction",
+    nullptr,
+    true,
+    {
+        {"identifier", "QString"},
+        {"type", "QString"},
+        {"url", "QUrl"},
+    },
+    {},
     {},
 };
 
@@ -231,6 +607,19 @@ const ClassSurface *const surfaces[] = {
     &barcodeSurface,
     &locationSurface,
     &seatSurface,
+    &semanticTagsSurface,
+    &upcomingEventSurface,
+    &eventDateInfoSurface,
+    &eventImageSurface,
+    &remoteImageSurface,
+    &currencyAmountSurface,
+    &personNameSurface,
+    &wifiNetworkSurface,
+    &dateIntervalSurface,
+    &linkSurface,
+    &beaconSurface,
+    &nfcPayloadSurface,
+    &featuredActionSurface,
 };
 
 template<typename T>
@@ -277,7 +666,7 @@ void MetaObjectTest::initTestCase()
 {
     m_translatingPass.reset(Pass::fromData(ZipWriter::archive({
         {"pass.json", R"({"formatVersion": 1, "eventTicket": {}})"},
-        {"en.lproj/pass.strings", R"("Row Twelve" = "12";)"},
+        {"en.lproj/pass.strings", R"("Row Twelve" = "12"; "Window" = "Fenster";)"},
     })));
     QVERIFY(m_translatingPass);
 }
@@ -415,12 +804,20 @@ void MetaObjectTest::enumerations_data()
     QTest::addColumn<int>("index");
     QTest::addColumn<QByteArray>("name");
     QTest::addColumn<QByteArrayList>("keys");
+    QTest::addColumn<QByteArray>("enumName");
+    QTest::addColumn<QList<int>>("values");
 
     for (const ClassSurface *surface : surfaces) {
         for (int index = 0; index < surface->enums.size(); ++index) {
             const EnumEntry &entry = surface->enums.at(index);
+            QList<int> values = entry.values;
+            if (values.isEmpty()) {
+                values.resize(entry.keys.size());
+                std::iota(values.begin(), values.end(), 0);
+            }
             QTest::addRow("%s::%s", surface->className, entry.name)
-                << surface->metaObject << index << QByteArray(entry.name) << entry.keys;
+                << surface->metaObject << index << QByteArray(entry.name) << entry.keys
+                << QByteArray(entry.enumName ? entry.enumName : entry.name) << values;
         }
     }
 }
@@ -431,15 +828,18 @@ void MetaObjectTest::enumerations()
     QFETCH(int, index);
     QFETCH(QByteArray, name);
     QFETCH(QByteArrayList, keys);
+    QFETCH(QByteArray, enumName);
+    QFETCH(QList<int>, values);
 
     const int absoluteIndex = metaObject->enumeratorOffset() + index;
     QVERIFY(absoluteIndex < metaObject->enumeratorCount());
     const QMetaEnum metaEnum = metaObject->enumerator(absoluteIndex);
     QCOMPARE(metaEnum.name(), name);
-    QCOMPARE(metaEnum.enumName(), name);
+    QCOMPARE(metaEnum.enumName(), enumName);
     QCOMPARE(metaEnum.scope(), metaObject->className());
     QCOMPARE(metaObject->indexOfEnumerator(name), absoluteIndex);
-    QVERIFY(!metaEnum.isFlag());
+    // Only an enumeration declared as flags is named apart from its enumerators' type.
+    QCOMPARE(metaEnum.isFlag(), enumName != name);
     QVERIFY(!metaEnum.isScoped());
 
     QByteArrayList actualKeys;
@@ -448,8 +848,6 @@ void MetaObjectTest::enumerations()
         actualKeys.append(metaEnum.key(key));
         actualValues.append(metaEnum.value(key));
     }
-    QList<int> values(keys.size());
-    std::iota(values.begin(), values.end(), 0);
     QCOMPARE(actualKeys, keys);
     QCOMPARE(actualValues, values);
 }
@@ -489,6 +887,40 @@ void MetaObjectTest::metaTypes_data()
     addRow(QMetaType::fromType<QList<Barcode>>(), "QList<Ostrel::Barcode>", nullptr, 0);
     addRow(QMetaType::fromType<QList<Location>>(), "QList<Ostrel::Location>", nullptr, 0);
     addRow(QMetaType::fromType<QList<Seat>>(), "QList<Ostrel::Seat>", nullptr, 0);
+    addRow(QMetaType::fromType<SemanticTags>(), "Ostrel::SemanticTags",
+        &SemanticTags::staticMetaObject, gadget);
+    addRow(QMetaType::fromType<UpcomingEvent>(), "Ostrel::UpcomingEvent",
+        &UpcomingEvent::staticMetaObject, gadget);
+    addRow(QMetaType::fromType<EventDateInfo>(), "Ostrel::EventDateInfo",
+        &EventDateInfo::staticMetaObject, gadget);
+    addRow(QMetaType::fromType<EventImage>(), "Ostrel::EventImage", &EventImage::staticMetaObject,
+        gadget);
+    addRow(QMetaType::fromType<RemoteImage>(), "Ostrel::RemoteImage",
+        &RemoteImage::staticMetaObject, gadget);
+    addRow(QMetaType::fromType<CurrencyAmount>(), "Ostrel::CurrencyAmount",
+        &CurrencyAmount::staticMetaObject, gadget);
+    addRow(QMetaType::fromType<PersonName>(), "Ostrel::PersonName", &PersonName::staticMetaObject,
+        gadget);
+    addRow(QMetaType::fromType<WifiNetwork>(), "Ostrel::WifiNetwork",
+        &WifiNetwork::staticMetaObject, gadget);
+    addRow(QMetaType::fromType<DateInterval>(), "Ostrel::DateInterval",
+        &DateInterval::staticMetaObject, gadget);
+    addRow(QMetaType::fromType<Link>(), "Ostrel::Link", &Link::staticMetaObject, gadget);
+    addRow(QMetaType::fromType<Beacon>(), "Ostrel::Beacon", &Beacon::staticMetaObject, gadget);
+    addRow(QMetaType::fromType<NfcPayload>(), "Ostrel::NfcPayload", &NfcPayload::staticMetaObject,
+        gadget);
+    addRow(QMetaType::fromType<FeaturedAction>(), "Ostrel::FeaturedAction",
+        &FeaturedAction::staticMetaObject, gadget);
+    addRow(QMetaType::fromType<Field::DataDetectors>(), "QFlags<Ostrel::Field::DataDetector>",
+        &Field::staticMetaObject, enumeration);
+    addRow(QMetaType::fromType<QList<UpcomingEvent>>(), "QList<Ostrel::UpcomingEvent>", nullptr, 0);
+    addRow(QMetaType::fromType<QList<DateInterval>>(), "QList<Ostrel::DateInterval>", nullptr, 0);
+    addRow(QMetaType::fromType<QList<Link>>(), "QList<Ostrel::Link>", nullptr, 0);
+    addRow(QMetaType::fromType<QList<Beacon>>(), "QList<Ostrel::Beacon>", nullptr, 0);
+    addRow(
+        QMetaType::fromType<QList<FeaturedAction>>(), "QList<Ostrel::FeaturedAction>", nullptr, 0);
+    addRow(QMetaType::fromType<QList<RemoteImage>>(), "QList<Ostrel::RemoteImage>", nullptr, 0);
+    addRow(QMetaType::fromType<QList<WifiNetwork>>(), "QList<Ostrel::WifiNetwork>", nullptr, 0);
 }
 
 void MetaObjectTest::metaTypes()
@@ -555,15 +987,24 @@ void MetaObjectTest::gadgetProperties_data()
     QTest::newRow("location latitude")
         << QVariant::fromValue(location) << QByteArray("latitude") << QVariant(52.52);
 
-    const Seat seat(Packages::jsonObject(R"({"seatRow": "Row Twelve", "seatNumber": "B"})"),
+    const Seat seat(Packages::jsonObject(R"({"seatRow": "Row Twelve", "seatNumber": "B",
+        "seatType": "Window", "seatSectionColor": "#005a3c"})"),
         m_translatingPass.get());
     QTest::newRow("seat row, translated")
         << QVariant::fromValue(seat) << QByteArray("seatRow") << QVariant(QStringLiteral("12"));
+    QTest::newRow("seat type, translated") << QVariant::fromValue(seat) << QByteArray("seatType")
+                                           << QVariant(QStringLiteral("Fenster"));
+    QTest::newRow("seat type probe")
+        << QVariant::fromValue(seat) << QByteArray("hasSeatType") << QVariant(true);
+    QTest::newRow("seat section colour")
+        << QVariant::fromValue(seat) << QByteArray("seatSectionColor")
+        << QVariant(QColor(0, 90, 60));
 
     // Every property of a field reads as its accessor does.
     const Field field(Packages::jsonObject(R"({"key": "gate", "label": "Gate", "value": "B7",
         "changeMessage": "Now %@", "textAlignment": "PKTextAlignmentCenter",
-        "currencyCode": "EUR", "row": 1})"),
+        "currencyCode": "EUR", "row": 1, "semantics": {"venueName": "Hall"},
+        "dataDetectorTypes": ["PKDataDetectorTypeLink"], "attributedValue": "<b>B7</b>"})"),
         &m_plainPass);
     const std::pair<const char *, QVariant> fieldProperties[] = {
         {"key", field.key()},
@@ -575,6 +1016,9 @@ void MetaObjectTest::gadgetProperties_data()
         {"currencyCode", field.currencyCode()},
         {"row", field.row()},
         {"isRichText", field.isRichText()},
+        {"dataDetectorTypes", QVariant::fromValue(field.dataDetectorTypes())},
+        {"attributedValue", field.attributedValue()},
+        {"attributedValuePlainText", field.attributedValuePlainText()},
     };
     for (const auto &[name, expected] : fieldProperties) {
         QTest::addRow("field %s", name)

@@ -17,6 +17,8 @@ static_assert(!std::is_copy_constructible_v<Passes> && !std::is_copy_assignable_
 static_assert(
     std::is_nothrow_move_constructible_v<Passes> && std::is_nothrow_move_assignable_v<Passes>,
     "a bundle moves without throwing");
+static_assert(!std::is_constructible_v<Passes, std::nullptr_t>,
+    "only the library makes a bundle from its private data");
 
 namespace {
 

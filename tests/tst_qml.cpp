@@ -2,6 +2,7 @@
 #include "packages.h"
 #include "zipwriter.h"
 
+#include <QColor>
 #include <QImage>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -39,12 +40,14 @@ const QByteArray eventTicketJson = R"({
         {"format": "PKBarcodeFormatPDF417", "message": "M-2"}
     ],
     "locations": [{"latitude": 52.52, "longitude": 13.405, "relevantText": "Near the hall"}],
-    "semantics": {"seats": [{"seatRow": "12", "seatNumber": "A"}]}
+    "semantics": {"seats": [{"seatRow": "12", "seatNumber": "A", "seatType": "window",
+        "seatSectionColor": "#005a3c"}]}
 })";
 
 const QByteArray catalogue = R"("gate label" = "Gate";
 "scan me" = "Scan me";
 "Club night" = "Clubabend";
+"window" = "Window seat";
 )";
 
 const QByteArray boardingPassJson = R"({
@@ -127,11 +130,13 @@ private Q_SLOTS:
     void expressions();
     void gadgetsBackInCpp();
     void images();
+    void barcodeImage();
 
 private:
     std::unique_ptr<Pass> m_eventTicket;
     std::unique_ptr<Pass> m_boardingPass;
     std::unique_ptr<Pass> m_emptyPass;
+    std::unique_ptr<Pass> m_poster;
 };
 
 void QmlTest::initTestCase()
@@ -144,6 +149,8 @@ void QmlTest::initTestCase()
     QVERIFY(qobject_cast<BoardingPass *>(m_boardingPass.get()));
     m_emptyPass = loadPass(emptyPassJson);
     QVERIFY(m_emptyPass);
+    m_poster.reset(Pass::fromData(Packages::posterEventTicket()));
+    QVERIFY(m_poster);
 }
 
 void QmlTest::init()
@@ -215,6 +222,13 @@ void QmlTest::expressions_data()
                                << QVariant(true);
     QTest::newRow("PDF417 format")
         << ticket << QByteArray("pass.barcodes[1].format") << QVariant(int(Barcode::PDF417));
+    QTest::newRow("barcode bytes")
+        << ticket << QByteArray("pass.barcodes[0].encodedMessage.byteLength") << QVariant(3);
+    // QR version 1: 21 modules, and 4 of quiet zone on each side.
+    QTest::newRow("barcode symbol size")
+        << ticket << QByteArray("pass.barcodes[0].symbolSize().width") << QVariant(29);
+    QTest::newRow("no symbol error")
+        << ticket << QByteArray("pass.barcodes[0].symbolError") << QVariant(QString());
     QTest::newRow("location latitude")
         << ticket << QByteArray("pass.locations[0].latitude") << QVariant(52.52);
     QTest::newRow("location text") << ticket << QByteArray("pass.locations[0].relevantText")
@@ -227,6 +241,10 @@ void QmlTest::expressions_data()
                               << QVariant(QStringLiteral("12"));
     QTest::newRow("seat probe of a missing text")
         << ticket << QByteArray("pass.seats[0].hasSeatSection") << QVariant(false);
+    QTest::newRow("seat type, translated") << ticket << QByteArray("pass.seats[0].seatType")
+                                           << QVariant(QStringLiteral("Window seat"));
+    QTest::newRow("seat section colour")
+        << ticket << QByteArray("pass.seats[0].seatSectionColor") << QVariant(QColor(0, 90, 60));
     QTest::newRow("pass type") << ticket << QByteArray("pass.type")
                                << QVariant(int(Pass::EventTicket));
     QTest::newRow("translated description")
@@ -269,6 +287,55 @@ void QmlTest::expressions_data()
     QTest::newRow("missing seat list") << empty << QByteArray("pass.seats.length") << QVariant(0);
     QTest::newRow("missing logo is still an image")
         << empty << QByteArray("pass.logo() !== undefined") << QVariant(true);
+
+    QObject *const poster = m_poster.get();
+    QTest::newRow("upcoming event's venue name")
+        << poster << QByteArray("pass.upcomingEvents[0].semantics.venueName")
+        << QVariant(QStringLiteral("Riverside Arena"));
+    QTest::newRow("semantic tag, translated") << poster << QByteArray("pass.semantics.eventName")
+                                              << QVariant(QStringLiteral("Home season"));
+    QTest::newRow("list tag") << poster << QByteArray("pass.semantics.performerNames.join()")
+                              << QVariant(QStringLiteral("Riverside SC,Harbour Vikings"));
+    QTest::newRow("tag by name") << poster << QByteArray("pass.semantics.value(\"venuePlaceID\")")
+                                 << QVariant(QStringLiteral("I52A0B1C2D3E4F5A6"));
+    QTest::newRow("nested tag of an event")
+        << poster << QByteArray("pass.upcomingEvents[0].semantics.seats[0].seatRow")
+        << QVariant(QStringLiteral("Row 14"));
+    QTest::newRow("event date as a JavaScript date")
+        << poster << QByteArray("pass.upcomingEvents[0].dateInformation.date.getTime()")
+        << QVariant(
+               double(QDateTime(QDate(2027, 8, 14), QTime(16, 30), Qt::UTC).toMSecsSinceEpoch()));
+    QTest::newRow("remote picture")
+        << poster << QByteArray("pass.upcomingEvents[0].headerImage.sources[0].scale")
+        << QVariant(2.0);
+    QTest::newRow("relevant intervals")
+        << poster << QByteArray("pass.relevantDates.length") << QVariant(3);
+    QTest::newRow("additional info field")
+        << poster << QByteArray("pass.additionalInfoFields[0].label")
+        << QVariant(QStringLiteral("Doors open"));
+    QTest::newRow("field's semantic tag")
+        << poster << QByteArray("pass.field.gate.semantics.venueEntranceGate")
+        << QVariant(QStringLiteral("North gate"));
+    QTest::newRow("field's data detectors, as their number")
+        << poster << QByteArray("pass.field.hotline.dataDetectorTypes")
+        << QVariant(int(Field::DetectPhoneNumbers));
+    QTest::newRow("link") << poster << QByteArray("pass.links[2].key + ' ' + pass.links[2].url")
+                          << QVariant(
+                                 QStringLiteral("bagPolicyURL https://arena.example.org/bags"));
+    QTest::newRow("store identifier beyond 32 bits")
+        << poster << QByteArray("pass.associatedStoreIdentifiers[1]") << QVariant(6446123456.0);
+    QTest::newRow("user info") << poster << QByteArray("pass.userInfo.tier")
+                               << QVariant(QStringLiteral("gold"));
+    QTest::newRow("beacon") << poster << QByteArray("pass.beacons[0].majorNumber") << QVariant(4);
+    QTest::newRow("NFC") << poster << QByteArray("pass.nfc.requiresAuthentication")
+                         << QVariant(true);
+    QTest::newRow("featured action") << poster << QByteArray("pass.featuredActions[0].type")
+                                     << QVariant(QStringLiteral("viewSchedule"));
+    QTest::newRow("no upcoming events")
+        << empty << QByteArray("pass.upcomingEvents.length") << QVariant(0);
+    QTest::newRow("missing tag of an empty pass")
+        << empty << QByteArray("pass.semantics.value(\"eventName\") === undefined")
+        << QVariant(true);
 }
 
 void QmlTest::expressions()
@@ -312,6 +379,19 @@ void QmlTest::gadgetsBackInCpp()
     QCOMPARE(seat.metaType(), QMetaType::fromType<Seat>());
     QCOMPARE(seat.value<Seat>().asAirplaneSeat(), QStringLiteral("12A"));
     QCOMPARE(document.errors, QStringList());
+
+    QmlDocument posterDocument(m_poster.get());
+    const std::unique_ptr<QObject> posterRoot
+        = posterDocument.create("property var event: pass.upcomingEvents[0]\n"
+                                "property var tags: pass.semantics\n");
+    QVERIFY2(posterRoot, qPrintable(posterDocument.errors.join(QLatin1Char('\n'))));
+    const QVariant event = posterRoot->property("event");
+    QCOMPARE(event.metaType(), QMetaType::fromType<UpcomingEvent>());
+    QCOMPARE(event.value<UpcomingEvent>().name(), QStringLiteral("Riverside SC v Harbour Vikings"));
+    const QVariant tags = posterRoot->property("tags");
+    QCOMPARE(tags.metaType(), QMetaType::fromType<SemanticTags>());
+    QCOMPARE(tags.value<SemanticTags>().venueName(), QStringLiteral("Riverside Arena"));
+    QCOMPARE(posterDocument.errors, QStringList());
 }
 
 void QmlTest::images()
@@ -335,6 +415,23 @@ void QmlTest::images()
     const QVariant icon = root->property("icon");
     QCOMPARE(icon.metaType(), QMetaType::fromType<QImage>());
     QVERIFY(icon.value<QImage>().isNull());
+    QCOMPARE(document.errors, QStringList());
+}
+
+void QmlTest::barcodeImage()
+{
+    QmlDocument document(m_eventTicket.get());
+    const std::unique_ptr<QObject> root
+        = document.create("property var symbol: pass.barcodes[0].toImage(3)\n"
+                          "property var plain: pass.barcodes[1].toImage()\n");
+    QVERIFY2(root, qPrintable(document.errors.join(QLatin1Char('\n'))));
+
+    const QVariant symbol = root->property("symbol");
+    QCOMPARE(symbol.metaType(), QMetaType::fromType<QImage>());
+    QCOMPARE(symbol.value<QImage>().size(), QSize(29 * 3, 29 * 3));
+    const QVariant plain = root->property("plain");
+    QCOMPARE(plain.metaType(), QMetaType::fromType<QImage>());
+    QCOMPARE(plain.value<QImage>().size(), m_eventTicket->barcodes().at(1).symbolSize());
     QCOMPARE(document.errors, QStringList());
 }
 

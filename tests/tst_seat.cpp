@@ -3,6 +3,7 @@
 #include "seat.h"
 #include "zipwriter.h"
 
+#include <QColor>
 #include <QJsonObject>
 #include <QTest>
 
@@ -21,6 +22,10 @@ const QByteArray englishStrings = R"("North Stand" = "Nordtribuene";
 "Row Twelve" = "12";
 "Seat A" = "A";
 "Unlisted" = "";
+"Code 12A" = "12A-N";
+"Window" = "Fenster";
+"Extra legroom" = "Mehr Beinfreiheit";
+"red" = "blue";
 )";
 
 std::unique_ptr<Pass> loadPass(const QByteArray &members = QByteArray())
@@ -34,18 +39,22 @@ std::unique_ptr<Pass> loadPass(const QByteArray &members = QByteArray())
     return std::unique_ptr<Pass>(Pass::fromData(package));
 }
 
-// Section, row, number, aisle and level, in that order.
+// Section, row, number, aisle, level, identifier, type and description, in that order.
 QStringList texts(const Seat &seat)
 {
-    return {
-        seat.seatSection(), seat.seatRow(), seat.seatNumber(), seat.seatAisle(), seat.seatLevel()};
+    return {seat.seatSection(), seat.seatRow(), seat.seatNumber(), seat.seatAisle(),
+        seat.seatLevel(), seat.seatIdentifier(), seat.seatType(), seat.seatDescription()};
 }
 
 QList<bool> probes(const Seat &seat)
 {
     return {seat.hasSeatSection(), seat.hasSeatRow(), seat.hasSeatNumber(), seat.hasSeatAisle(),
-        seat.hasSeatLevel()};
+        seat.hasSeatLevel(), seat.hasSeatIdentifier(), seat.hasSeatType(),
+        seat.hasSeatDescription()};
 }
+
+// The texts() of a seat that has none.
+const QStringList noTexts(8);
 
 QList<bool> nonEmpty(const QStringList &texts)
 {
@@ -83,45 +92,79 @@ void SeatTest::textsAndProbes_data()
 {
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QColor>("sectionColor");
 
     QTest::newRow("texts without catalogue entries")
-        << QByteArray(R"({"seatSection": "B", "seatRow": "12", "seatNumber": "A",
-                          "seatAisle": "left", "seatLevel": "2"})")
+        << QByteArray(R"json({"seatSection": "B", "seatRow": "12", "seatNumber": "A",
+                          "seatAisle": "left", "seatLevel": "2", "seatIdentifier": "B-12-A",
+                          "seatType": "Aisle seat", "seatDescription": "Near the exit",
+                          "seatSectionColor": "rgb(0, 90, 60)"})json")
         << QStringList {QStringLiteral("B"), QStringLiteral("12"), QStringLiteral("A"),
-               QStringLiteral("left"), QStringLiteral("2")};
+               QStringLiteral("left"), QStringLiteral("2"), QStringLiteral("B-12-A"),
+               QStringLiteral("Aisle seat"), QStringLiteral("Near the exit")}
+        << QColor(0, 90, 60);
     QTest::newRow("each key translated")
         << QByteArray(R"({"seatSection": "North Stand", "seatRow": "Row Twelve",
                           "seatNumber": "Seat A", "seatAisle": "Aisle side",
-                          "seatLevel": "Upper Deck"})")
+                          "seatLevel": "Upper Deck", "seatIdentifier": "Code 12A",
+                          "seatType": "Window", "seatDescription": "Extra legroom"})")
         << QStringList {QStringLiteral("Nordtribuene"), QStringLiteral("12"), QStringLiteral("A"),
-               QStringLiteral("Gang"), QStringLiteral("Oberdeck")};
+               QStringLiteral("Gang"), QStringLiteral("Oberdeck"), QStringLiteral("12A-N"),
+               QStringLiteral("Fenster"), QStringLiteral("Mehr Beinfreiheit")}
+        << QColor();
     QTest::newRow("entry translating to empty makes the probe false")
-        << QByteArray(R"({"seatSection": "Unlisted", "seatLevel": "Unlisted"})")
-        << QStringList {QString(), QString(), QString(), QString(), QString()};
+        << QByteArray(R"({"seatSection": "Unlisted", "seatLevel": "Unlisted",
+                          "seatIdentifier": "Unlisted", "seatDescription": "Unlisted"})")
+        << noTexts << QColor();
     QTest::newRow("case differs from the entry")
-        << QByteArray(R"({"seatSection": "north stand"})")
-        << QStringList {QStringLiteral("north stand"), QString(), QString(), QString(), QString()};
-    QTest::newRow("blanks kept") << QByteArray(R"({"seatRow": " 12 "})")
+        << QByteArray(R"({"seatSection": "north stand", "seatType": "window"})")
+        << QStringList {QStringLiteral("north stand"), QString(), QString(), QString(), QString(),
+               QString(), QStringLiteral("window"), QString()}
+        << QColor();
+    QTest::newRow("blanks kept") << QByteArray(
+        R"({"seatRow": " 12 ", "seatDescription": " Near the exit "})")
                                  << QStringList {QString(), QStringLiteral(" 12 "), QString(),
-                                        QString(), QString()};
+                                        QString(), QString(), QString(), QString(),
+                                        QStringLiteral(" Near the exit ")}
+                                 << QColor();
     QTest::newRow("numbers read as empty")
-        << QByteArray(R"({"seatRow": 12, "seatNumber": 7, "seatLevel": true})")
-        << QStringList {QString(), QString(), QString(), QString(), QString()};
+        << QByteArray(R"({"seatRow": 12, "seatNumber": 7, "seatLevel": true,
+                          "seatIdentifier": 12, "seatType": ["Window"],
+                          "seatDescription": {"text": "Near the exit"},
+                          "seatSectionColor": 255})")
+        << noTexts << QColor();
     QTest::newRow("other keys ignored")
-        << QByteArray(R"({"seatType": "Window", "seatIdentifier": "12A", "row": "12"})")
-        << QStringList {QString(), QString(), QString(), QString(), QString()};
+        << QByteArray(R"json({"seatClass": "Window", "seat": "12A", "row": "12",
+                          "sectionColor": "rgb(0, 90, 60)", "seatColor": "red"})json")
+        << noTexts << QColor();
+    // A colour is no text of the catalogue: "red" translates to "blue".
+    QTest::newRow("colour read as written")
+        << QByteArray(R"({"seatSectionColor": "red"})") << noTexts << QColor(Qt::red);
+    QTest::newRow("colour with alpha and blanks")
+        << QByteArray(R"json({"seatSectionColor": " rgba(0, 90, 60, 0.5) "})json") << noTexts
+        << QColor(0, 90, 60, 127);
+    QTest::newRow("colour in hex notation")
+        << QByteArray(R"({"seatSectionColor": "#005a3c"})") << noTexts << QColor(0, 90, 60);
+    QTest::newRow("colour with a component missing")
+        << QByteArray(R"json({"seatSectionColor": "rgb(0, 90)"})json") << noTexts << QColor();
+    QTest::newRow("colour that is no colour")
+        << QByteArray(R"({"seatSectionColor": "stand green"})") << noTexts << QColor();
+    QTest::newRow("empty colour") << QByteArray(R"({"seatSectionColor": ""})") << noTexts
+                                  << QColor();
 }
 
 void SeatTest::textsAndProbes()
 {
     QFETCH(QByteArray, json);
     QFETCH(QStringList, texts);
+    QFETCH(QColor, sectionColor);
 
     const auto pass = loadPass();
     QVERIFY(pass);
     const Seat seat(Packages::jsonObject(json), pass.get());
     QCOMPARE(::texts(seat), texts);
     QCOMPARE(probes(seat), nonEmpty(texts));
+    QCOMPARE(seat.seatSectionColor(), sectionColor);
 }
 
 void SeatTest::asAirplaneSeat_data()
@@ -133,8 +176,9 @@ void SeatTest::asAirplaneSeat_data()
         << QByteArray(R"({"seatRow": "12", "seatNumber": "A"})") << QStringLiteral("12A");
     QTest::newRow("only number") << QByteArray(R"({"seatNumber": "A"})") << QStringLiteral("A");
     QTest::newRow("only row") << QByteArray(R"({"seatRow": "12"})") << QStringLiteral("12");
-    QTest::newRow("section, aisle and level take no part")
-        << QByteArray(R"({"seatSection": "B", "seatAisle": "left", "seatLevel": "2"})")
+    QTest::newRow("only row and number take part")
+        << QByteArray(R"({"seatSection": "B", "seatAisle": "left", "seatLevel": "2",
+                          "seatIdentifier": "12A", "seatType": "Window"})")
         << QString();
     QTest::newRow("row and number translated")
         << QByteArray(R"({"seatRow": "Row Twelve", "seatNumber": "Seat A"})")
@@ -158,21 +202,27 @@ void SeatTest::asAirplaneSeat()
 void SeatTest::withoutPass_data()
 {
     QTest::addColumn<Seat>("seat");
+    QTest::addColumn<QColor>("sectionColor");
 
-    QTest::newRow("default-constructed") << Seat();
-    QTest::newRow("object with a null pass")
-        << Seat(Packages::jsonObject(R"({"seatSection": "B", "seatRow": "12", "seatNumber": "A",
-                           "seatAisle": "left", "seatLevel": "2"})"),
-               nullptr);
+    QTest::newRow("default-constructed") << Seat() << QColor();
+    // The colour is no text, so it needs no catalogue.
+    QTest::newRow("object with a null pass") << Seat(
+        Packages::jsonObject(R"json({"seatSection": "B", "seatRow": "12", "seatNumber": "A",
+                           "seatAisle": "left", "seatLevel": "2", "seatIdentifier": "B-12-A",
+                           "seatType": "Window", "seatDescription": "Near the exit",
+                           "seatSectionColor": "rgb(0, 90, 60)"})json"),
+        nullptr) << QColor(0, 90, 60);
 }
 
 void SeatTest::withoutPass()
 {
     QFETCH(Seat, seat);
+    QFETCH(QColor, sectionColor);
 
-    QCOMPARE(texts(seat), QStringList({QString(), QString(), QString(), QString(), QString()}));
-    QCOMPARE(probes(seat), QList<bool>({false, false, false, false, false}));
+    QCOMPARE(texts(seat), noTexts);
+    QCOMPARE(probes(seat), QList<bool>(noTexts.size(), false));
     QCOMPARE(seat.asAirplaneSeat(), QString());
+    QCOMPARE(seat.seatSectionColor(), sectionColor);
 }
 
 void SeatTest::transfer_data()
@@ -241,7 +291,6 @@ void SeatTest::passSeats_data()
     QTest::addColumn<QList<QStringList>>("seats");
 
     using Seats = QList<QStringList>;
-    const QStringList empty {QString(), QString(), QString(), QString(), QString()};
     QTest::newRow("no semantics") << QByteArray() << Seats {};
     QTest::newRow("semantics without seats") << QByteArray(R"("semantics": {})") << Seats {};
     QTest::newRow("seats not an array")
@@ -252,15 +301,21 @@ void SeatTest::passSeats_data()
         << QByteArray(R"("seats": [{"seatRow": "1"}])") << Seats {};
     QTest::newRow("object, then number")
         << QByteArray(R"("semantics": {"seats": [{"seatRow": "12", "seatNumber": "A"}, 7]})")
-        << Seats {
-               {QString(), QStringLiteral("12"), QStringLiteral("A"), QString(), QString()}, empty};
+        << Seats {{QString(), QStringLiteral("12"), QStringLiteral("A"), QString(), QString(),
+                      QString(), QString(), QString()},
+               noTexts};
     QTest::newRow("entry without seat keys is kept")
-        << QByteArray(R"("semantics": {"seats": [{"seatType": "Window"}]})") << Seats {empty};
+        << QByteArray(R"("semantics": {"seats": [{"seatClass": "Window"}]})") << Seats {noTexts};
     QTest::newRow("translated through the pass, in array order")
         << QByteArray(R"("semantics": {"seats": [{"seatLevel": "Upper Deck"},
-                                                 {"seatSection": "North Stand"}]})")
-        << Seats {{QString(), QString(), QString(), QString(), QStringLiteral("Oberdeck")},
-               {QStringLiteral("Nordtribuene"), QString(), QString(), QString(), QString()}};
+                                                 {"seatSection": "North Stand"},
+                                                 {"seatType": "Window"}]})")
+        << Seats {{QString(), QString(), QString(), QString(), QStringLiteral("Oberdeck"),
+                      QString(), QString(), QString()},
+               {QStringLiteral("Nordtribuene"), QString(), QString(), QString(), QString(),
+                   QString(), QString(), QString()},
+               {QString(), QString(), QString(), QString(), QString(), QString(),
+                   QStringLiteral("Fenster"), QString()}};
 }
 
 void SeatTest::passSeats()

@@ -1,7 +1,10 @@
 #include "jsonrepair_p.h"
+#include "jsonvalues_p.h"
+#include "markup_p.h"
 #include "stringtable_p.h"
 #include "textdecoding_p.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QRegularExpression>
@@ -11,7 +14,8 @@
 #include <initializer_list>
 #include <utility>
 
-using Messages = QHash<QString, QString>;
+using Messages = Ostrel::Messages;
+Q_DECLARE_METATYPE(Ostrel::MessageKey)
 
 namespace {
 
@@ -39,7 +43,7 @@ Messages messages(std::initializer_list<std::pair<QStringView, QStringView>> ent
 {
     Messages result;
     for (const auto &[key, value] : entries)
-        result.insert(key.toString(), value.toString());
+        result.insert(Ostrel::MessageKey {key.toString()}, value.toString());
     return result;
 }
 
@@ -48,7 +52,7 @@ QStringList sortedEntries(const Messages &messages)
 {
     QStringList entries;
     for (auto it = messages.cbegin(); it != messages.cend(); ++it)
-        entries += it.key() + QLatin1String(" => ") + it.value();
+        entries += it.key().text + QLatin1String(" => ") + it.value();
     std::sort(entries.begin(), entries.end());
     return entries;
 }
@@ -63,6 +67,13 @@ QByteArray regularExpressionRepair(const QByteArray &document)
     text.replace(
         QRegularExpression(QStringLiteral("\\][\\s\\n]*,[\\s\\n]*\\}")), QStringLiteral("]}"));
     return text.toUtf8();
+}
+
+// The one value of a JSON array's text, so that rows can give any JSON value.
+QJsonValue jsonValue(const QByteArray &json)
+{
+    const QJsonDocument document = QJsonDocument::fromJson('[' + json + ']');
+    return document.array().first();
 }
 
 bool parses(const QByteArray &document)
@@ -88,6 +99,13 @@ private Q_SLOTS:
     void repairMatchesRegularExpressions_data();
     void repairMatchesRegularExpressions();
     void repairDeepDocument();
+    void plainTextFromMarkup_data();
+    void plainTextFromMarkup();
+    void linkUrl_data();
+    void linkUrl();
+    void inTimeZone_data();
+    void inTimeZone();
+    void wholeNumbers();
 };
 
 void TextRulesTest::decodeUnicodeText_data()
@@ -140,11 +158,16 @@ void TextRulesTest::decodeUnicodeText_data()
         "UTF-8 starting with a non-ASCII character", QStringLiteral("\u00c4rger \"a\" = \"b\";"));
     QTest::newRow("UTF-8 with a C string terminator stays UTF-8")
         << (table + table).toUtf8() + '\0' << table + table + QChar(u'\0');
+    const QString shortTable = QStringLiteral("\"Gate\" = \"Tor\";");
+    QTest::newRow("short UTF-8 table with a C string terminator stays UTF-8")
+        << shortTable.toUtf8() + '\0' << shortTable + QChar(u'\0');
+    QTest::newRow("UTF-8 with a few NULs stays UTF-8")
+        << QByteArrayLiteral("\"a\" = \"b\0\0\0\";") << QStringLiteral("\"a\" = \"b\0\0\0\";");
     QTest::newRow("invalid UTF-8 replaced") << QByteArray("ab\xFF") << QStringLiteral("ab\uFFFD");
     QTest::newRow("empty") << QByteArray() << QString();
     QTest::newRow("only the UTF-8 mark") << utf8Mark << QString();
     QTest::newRow("only the UTF-16LE mark") << QByteArray("\xFF\xFE") << QString();
-    QTest::newRow("single NUL byte") << QByteArray(1, '\0') << QString();
+    QTest::newRow("single NUL byte") << QByteArray(1, '\0') << QString(QChar(u'\0'));
 }
 
 void TextRulesTest::decodeUnicodeText()
@@ -206,6 +229,19 @@ void TextRulesTest::scanStringTable_data()
         << QStringLiteral(R"("k" = "a\tb";)") << messages({{u"k", uR"(a\tb)"}});
     QTest::newRow("escaped backslash before closing quote") << QStringLiteral(
         R"("k" = "end\\"; "a" = "b";)") << messages({{u"k", uR"(end\)"}, {u"a", u"b"}});
+    {
+        // Quotes and backslashes at every position of the blocks that the scan reads
+        // at once, a backslash at the end of one block escaping a quote in the next.
+        QString text;
+        Messages expected;
+        for (int padding = 0; padding < 17; ++padding) {
+            const QString key = QString(padding, u'k') + QString::number(padding);
+            const QString value = QString(padding, u'v') + QLatin1String(R"(\"q\")");
+            text += u'"' + key + QLatin1String("\" = \"") + value + QLatin1String("\";\n");
+            expected.insert(Ostrel::MessageKey {key}, value);
+        }
+        QTest::newRow("quotes and backslashes at every position of a block") << text << expected;
+    }
     QTest::newRow("escaped quote outside strings is no delimiter")
         << QStringLiteral(R"(\" "a" = "b";)") << messages({{u"a", u"b"}});
 
@@ -281,6 +317,11 @@ void TextRulesTest::repairJson_data()
     const QByteArray repaired = QStringLiteral("{\"a\": \"Gr\u00f6\u00dfe\"}").toUtf8();
     QTest::newRow("non-ASCII UTF-8 kept") << withComma.toUtf8() << repaired << true;
     QTest::newRow("UTF-8 mark dropped") << utf8Mark + withComma.toUtf8() << repaired << true;
+    QTest::newRow("backslash before non-ASCII character")
+        << QStringLiteral("{\"a\": \"\\\u00e9,}\",}").toUtf8()
+        << QStringLiteral("{\"a\": \"\\\u00e9,}\"}").toUtf8() << false;
+    QTest::newRow("invalid UTF-8 replaced")
+        << QByteArray("{\"a\": \"\xFF\",}") << QByteArray("{\"a\": \"\xEF\xBF\xBD\"}") << true;
     QTest::newRow("UTF-16BE with mark")
         << utf16(withComma, ByteOrder::BigEndian, true) << repaired << true;
     QTest::newRow("UTF-16LE with mark")
@@ -293,6 +334,24 @@ void TextRulesTest::repairJson_data()
         << utf16(QStringView(u"{\"a\": \"Gr\u00f6\u00dfe\"}"), ByteOrder::LittleEndian, false)
         << repaired << true;
 
+    {
+        // Quotes, backslashes and commas at every position of the blocks that the repair
+        // reads at once, in UTF-8 and, with a non-ASCII character, in UTF-16.
+        QByteArray elements;
+        for (int padding = 0; padding < 34; ++padding) {
+            const QByteArray run(padding, 'v');
+            elements
+                += '"' + run + R"(\",}\\")" + ", \"" + run.left(padding % 3) + ",]" + run + "\", ";
+        }
+        const QByteArray document = "{\"a\": [" + elements + "1 ,\n],}";
+        const QByteArray repaired = "{\"a\": [" + elements + "1]}";
+        QTest::newRow("quotes, backslashes and commas at every position of a block")
+            << document << repaired << true;
+        const QString wide = QStringLiteral("\u00e9") + QString::fromUtf8(document);
+        QTest::newRow("quotes, backslashes and commas at every position, in UTF-16")
+            << utf16(wide, ByteOrder::LittleEndian, true)
+            << (QStringLiteral("\u00e9") + QString::fromUtf8(repaired)).toUtf8() << false;
+    }
     QTest::newRow("double comma stays invalid")
         << QByteArray("[1,,]") << QByteArray("[1,]") << false;
     QTest::newRow("missing value stays invalid")
@@ -349,6 +408,147 @@ void TextRulesTest::repairDeepDocument()
         expected += ']';
     }
     QCOMPARE(Ostrel::repairJson(document), expected);
+}
+
+void TextRulesTest::plainTextFromMarkup_data()
+{
+    QTest::addColumn<QString>("markup");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("link") << QStringLiteral("<a href=\"https://example.org\">Terms</a> apply")
+                          << QStringLiteral("Terms apply");
+    QTest::newRow("single-quoted attribute holding >")
+        << QStringLiteral("<a href='x'>a</a>") << QStringLiteral("a");
+    QTest::newRow("line breaks in every spelling")
+        << QStringLiteral("a<br>b<BR/>c<br />d") << QStringLiteral("a\nb\nc\nd");
+    QTest::newRow("comment and declaration")
+        << QStringLiteral("<!DOCTYPE x><!-- c -->text") << QStringLiteral("text");
+    QTest::newRow("named entities") << QStringLiteral("&amp; &lt; &gt; &quot; &apos; &nbsp;")
+                                    << QStringLiteral("& < > \" ' \u00A0");
+    QTest::newRow("numeric entities")
+        << QStringLiteral("&#39;&#x27;&#X1F600;") << QStringLiteral("''\U0001F600");
+    QTest::newRow("entity produced by decoding is not decoded again")
+        << QStringLiteral("&amp;lt;") << QStringLiteral("&lt;");
+    QTest::newRow("less-than sign opening no tag")
+        << QStringLiteral("1 < 2 and 3 <4") << QStringLiteral("1 < 2 and 3 <4");
+    QTest::newRow("tag left open")
+        << QStringLiteral("see <a href") << QStringLiteral("see <a href");
+    QTest::newRow("unknown entity")
+        << QStringLiteral("&copy; &bogus;") << QStringLiteral("&copy; &bogus;");
+    QTest::newRow("ampersand without semicolon")
+        << QStringLiteral("Tom & Jerry") << QStringLiteral("Tom & Jerry");
+    QTest::newRow("numeric entity with a sign or a blank")
+        << QStringLiteral("&#+39; &#39 ;") << QStringLiteral("&#+39; &#39 ;");
+    QTest::newRow("code points that are no characters")
+        << QStringLiteral("&#0;&#xD800;&#x110000;&#99999999999;")
+        << QStringLiteral("&#0;&#xD800;&#x110000;&#99999999999;");
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void TextRulesTest::plainTextFromMarkup()
+{
+    QFETCH(QString, markup);
+    QFETCH(QString, expected);
+
+    QCOMPARE(Ostrel::plainTextFromMarkup(markup), expected);
+}
+
+void TextRulesTest::linkUrl_data()
+{
+    // A JSON value, and what links and remote pictures make of it.
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QUrl>("link");
+    QTest::addColumn<QUrl>("remoteImage");
+
+    const QUrl https(QStringLiteral("https://example.org/bags?x=1"));
+    QTest::newRow("https") << QByteArray(R"("https://example.org/bags?x=1")") << https << https;
+    const QUrl http(QStringLiteral("http://example.org/parking"));
+    QTest::newRow("http, a link but no picture source")
+        << QByteArray(R"("http://example.org/parking")") << http << QUrl();
+    QTest::newRow("scheme in capitals")
+        << QByteArray(R"("HTTPS://example.org/")") << QUrl(QStringLiteral("https://example.org/"))
+        << QUrl(QStringLiteral("https://example.org/"));
+    const QUrl phone(QStringLiteral("tel:+49-30-1234567"));
+    QTest::newRow("tel") << QByteArray(R"("tel:+49-30-1234567")") << phone << QUrl();
+    const QUrl mail(QStringLiteral("mailto:box@example.org"));
+    QTest::newRow("mailto") << QByteArray(R"("mailto:box@example.org")") << mail << QUrl();
+    QTest::newRow("javascript") << QByteArray(R"j("javascript:alert(1)")j") << QUrl() << QUrl();
+    QTest::newRow("javascript in mixed case")
+        << QByteArray(R"j("JavaScript:alert(1)")j") << QUrl() << QUrl();
+    QTest::newRow("file") << QByteArray(R"("file:///etc/passwd")") << QUrl() << QUrl();
+    QTest::newRow("data") << QByteArray(R"("data:text/html,hi")") << QUrl() << QUrl();
+    QTest::newRow("an application's own scheme")
+        << QByteArray(R"("example-app://open")") << QUrl() << QUrl();
+    QTest::newRow("no scheme") << QByteArray(R"("example.org/bags")") << QUrl() << QUrl();
+    QTest::newRow("https without a host") << QByteArray(R"("https:///bags")") << QUrl() << QUrl();
+    QTest::newRow("tel without a number") << QByteArray(R"("tel:")") << QUrl() << QUrl();
+    QTest::newRow("host with a blank")
+        << QByteArray(R"("https://exa mple.org/")") << QUrl() << QUrl();
+    QTest::newRow("number") << QByteArray("12") << QUrl() << QUrl();
+    QTest::newRow("object") << QByteArray(R"({"url": "https://example.org"})") << QUrl() << QUrl();
+}
+
+void TextRulesTest::linkUrl()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QUrl, link);
+    QFETCH(QUrl, remoteImage);
+
+    const QJsonValue value = jsonValue(json);
+    QCOMPARE(Ostrel::linkUrl(value), link);
+    QCOMPARE(Ostrel::remoteImageUrl(value), remoteImage);
+}
+
+void TextRulesTest::inTimeZone_data()
+{
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("zone");
+    // The offset the result is shown in; the instant never changes.
+    QTest::addColumn<int>("offset");
+
+    const QString summer = QStringLiteral("2027-08-14T16:30:00Z");
+    QTest::newRow("zone of the system's list, in summer")
+        << summer << QStringLiteral("Europe/Berlin") << 7200;
+    QTest::newRow("zone of the system's list, in winter")
+        << QStringLiteral("2027-01-14T16:30:00Z") << QStringLiteral("Europe/Berlin") << 3600;
+    QTest::newRow("west of Greenwich") << QStringLiteral("2027-08-14T18:30:00+02:00")
+                                       << QStringLiteral("America/New_York") << -4 * 3600;
+    QTest::newRow("no zone: the offset of the text")
+        << QStringLiteral("2027-08-14T18:30:00+02:00") << QString() << 7200;
+    QTest::newRow("unknown zone") << summer << QStringLiteral("Nowhere/City") << 0;
+    QTest::newRow("zone in the wrong case") << summer << QStringLiteral("europe/berlin") << 0;
+    QTest::newRow("path out of the zone database")
+        << summer << QStringLiteral("../../../etc/passwd") << 0;
+    QTest::newRow("absolute path") << summer << QStringLiteral("/etc/localtime") << 0;
+    QTest::newRow("blank after the id") << summer << QStringLiteral("Europe/Berlin ") << 0;
+    QTest::newRow("id too long to be a zone")
+        << summer << QStringLiteral("Europe/") + QString(100, u'x') << 0;
+}
+
+void TextRulesTest::inTimeZone()
+{
+    QFETCH(QString, date);
+    QFETCH(QString, zone);
+    QFETCH(int, offset);
+
+    const QDateTime written = QDateTime::fromString(date, Qt::ISODate);
+    QVERIFY(written.isValid());
+    const QDateTime shown = Ostrel::inTimeZone(written, zone);
+    QCOMPARE(shown, written);
+    QCOMPARE(shown.offsetFromUtc(), offset);
+    QVERIFY(!Ostrel::inTimeZone(QDateTime(), zone).isValid());
+}
+
+void TextRulesTest::wholeNumbers()
+{
+    // Store identifiers pass the 32 bits of an int; fractions, signs, texts and numbers a
+    // double no longer holds exactly are left out.
+    const QJsonValue value = jsonValue(
+        R"([1234567890, 6446123456, 0, 9007199254740992, 9007199254740994, 1.5, -3, "12",
+            null, [7]])");
+    const QList<qint64> expected = {1234567890, 6446123456, 0, 9007199254740992};
+    QCOMPARE(Ostrel::wholeNumbers(value), expected);
+    QCOMPARE(Ostrel::wholeNumbers(jsonValue("12")), QList<qint64>());
 }
 
 QTEST_APPLESS_MAIN(TextRulesTest)

@@ -1,8 +1,11 @@
+#include "archive/ziparchive_p.h"
 #include "pass.h"
+#include "pass_p.h"
+#include "testpki.h"
 #include "verification.h"
+#include "verification_p.h"
 #include "zipwriter.h"
 
-#include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMetaEnum>
@@ -11,250 +14,16 @@
 
 #include <openssl/cms.h>
 #include <openssl/err.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/x509.h>
-#include <openssl/x509v3.h>
 
 #include <memory>
-#include <optional>
-#include <utility>
 
 using namespace Ostrel;
+using namespace TestPki;
 
 namespace {
 
-template<auto release>
-struct Deleter
-{
-    template<typename T>
-    void operator()(T *object) const
-    {
-        release(object);
-    }
-};
-
-using Key = std::shared_ptr<EVP_PKEY>;
-using Certificate = std::shared_ptr<X509>;
-
-// Fixture building has no way back from an OpenSSL failure; stop loudly.
-template<typename T>
-T *checked(T *result, const char *what)
-{
-    if (!result)
-        qFatal("OpenSSL failed to %s", what);
-    return result;
-}
-
-void checked(int result, const char *what)
-{
-    if (result <= 0)
-        qFatal("OpenSSL failed to %s", what);
-}
-
-QDateTime utc(int year, int month, int day, int hour = 0)
-{
-    return QDateTime(QDate(year, month, day), QTime(hour, 0), Qt::UTC);
-}
-
-// What the table's chains are checked against as "now", and when their passes were signed.
+// What the table's chains are checked against as "now"; their passes were signed at signedAt.
 const QDateTime now = utc(2030, 1, 1);
-const QDateTime signedAt = utc(2020, 6, 1, 12);
-
-using NameEntries = QList<std::pair<int, QByteArray>>;
-
-std::unique_ptr<X509_NAME, Deleter<X509_NAME_free>> makeName(const NameEntries &entries)
-{
-    std::unique_ptr<X509_NAME, Deleter<X509_NAME_free>> name(
-        checked(X509_NAME_new(), "create a name"));
-    for (const auto &[nid, value] : entries) {
-        checked(X509_NAME_add_entry_by_NID(name.get(), nid, MBSTRING_UTF8,
-                    reinterpret_cast<const unsigned char *>(value.constData()), int(value.size()),
-                    -1, 0),
-            "add a name entry");
-    }
-    return name;
-}
-
-void addExtension(X509 *certificate, X509 *issuer, int nid, const char *value)
-{
-    X509V3_CTX context;
-    X509V3_set_ctx(&context, issuer, certificate, nullptr, nullptr, 0);
-    X509_EXTENSION *extension
-        = checked(X509V3_EXT_conf_nid(nullptr, &context, nid, value), "make an extension");
-    checked(X509_add_ext(certificate, extension, -1), "add an extension");
-    X509_EXTENSION_free(extension);
-}
-
-// Apple's pass type extension, holding a UTF8String.
-void addPassTypeExtension(X509 *certificate, const QByteArray &passTypeIdentifier)
-{
-    ASN1_UTF8STRING *text = checked(ASN1_UTF8STRING_new(), "create a string");
-    checked(ASN1_STRING_set(text, passTypeIdentifier.constData(), int(passTypeIdentifier.size())),
-        "set a string");
-    unsigned char *der = nullptr;
-    const int length = i2d_ASN1_UTF8STRING(text, &der);
-    checked(length, "encode a string");
-    ASN1_OCTET_STRING *octets = checked(ASN1_OCTET_STRING_new(), "create an octet string");
-    checked(ASN1_OCTET_STRING_set(octets, der, length), "set an octet string");
-    ASN1_OBJECT *oid = checked(OBJ_txt2obj("1.2.840.113635.100.6.1.16", 1), "make an OID");
-    X509_EXTENSION *extension = checked(
-        X509_EXTENSION_create_by_OBJ(nullptr, oid, 0, octets), "make the pass type extension");
-    checked(X509_add_ext(certificate, extension, -1), "add the pass type extension");
-    X509_EXTENSION_free(extension);
-    ASN1_OBJECT_free(oid);
-    ASN1_OCTET_STRING_free(octets);
-    OPENSSL_free(der);
-    ASN1_UTF8STRING_free(text);
-}
-
-// A key and the certificate for it.
-struct Party
-{
-    Key key;
-    Certificate certificate;
-};
-
-struct CertificateRequest
-{
-    NameEntries subject;
-    QDateTime validFrom = utc(2000, 1, 1);
-    QDateTime validUntil = utc(2040, 1, 1);
-    bool authority = false;
-    std::optional<QByteArray> passTypeExtension;
-    // Overrides the issuer's subject in the certificate, for a leaf claiming someone else's CA.
-    std::optional<NameEntries> issuerName;
-    const EVP_MD *digest = EVP_sha256();
-};
-
-// Issued by issuer, or self-signed when issuer is null.
-Party issue(const CertificateRequest &request, const Party *issuer)
-{
-    Party party;
-    party.key = Key(checked(EVP_EC_gen("P-256"), "make a key"), EVP_PKEY_free);
-    party.certificate = Certificate(checked(X509_new(), "create a certificate"), X509_free);
-    X509 *certificate = party.certificate.get();
-    static long serial = 1;
-    checked(X509_set_version(certificate, 2), "set the version");
-    checked(ASN1_INTEGER_set(X509_get_serialNumber(certificate), serial++), "set the serial");
-    const auto subject = makeName(request.subject);
-    checked(X509_set_subject_name(certificate, subject.get()), "set the subject");
-    if (request.issuerName)
-        checked(X509_set_issuer_name(certificate, makeName(*request.issuerName).get()),
-            "set the issuer");
-    else
-        checked(X509_set_issuer_name(certificate,
-                    issuer ? X509_get_subject_name(issuer->certificate.get()) : subject.get()),
-            "set the issuer");
-    checked(ASN1_TIME_set(X509_getm_notBefore(certificate), request.validFrom.toSecsSinceEpoch())
-            != nullptr,
-        "set the start of validity");
-    checked(ASN1_TIME_set(X509_getm_notAfter(certificate), request.validUntil.toSecsSinceEpoch())
-            != nullptr,
-        "set the end of validity");
-    checked(X509_set_pubkey(certificate, party.key.get()), "set the key");
-    X509 *issuerCertificate = issuer ? issuer->certificate.get() : certificate;
-    addExtension(certificate, issuerCertificate, NID_basic_constraints,
-        request.authority ? "critical,CA:TRUE" : "critical,CA:FALSE");
-    addExtension(certificate, issuerCertificate, NID_subject_key_identifier, "hash");
-    if (request.passTypeExtension)
-        addPassTypeExtension(certificate, *request.passTypeExtension);
-    checked(X509_sign(certificate, issuer ? issuer->key.get() : party.key.get(), request.digest),
-        "sign a certificate");
-    return party;
-}
-
-QByteArray pem(const Certificate &certificate)
-{
-    BIO *bio = checked(BIO_new(BIO_s_mem()), "create a BIO");
-    checked(PEM_write_bio_X509(bio, certificate.get()), "write PEM");
-    char *data = nullptr;
-    const long length = BIO_get_mem_data(bio, &data);
-    const QByteArray text(data, int(length));
-    BIO_free(bio);
-    return text;
-}
-
-QByteArray der(const Certificate &certificate)
-{
-    unsigned char *data = nullptr;
-    const int length = i2d_X509(certificate.get(), &data);
-    checked(length, "write DER");
-    const QByteArray bytes(reinterpret_cast<const char *>(data), length);
-    OPENSSL_free(data);
-    return bytes;
-}
-
-const QByteArray passTypeIdentifier = "pass.org.example.ticket";
-const QByteArray teamIdentifier = "TEAM123456";
-
-struct LeafSpec
-{
-    QByteArray uid = passTypeIdentifier;
-    QByteArray team = teamIdentifier;
-    std::optional<QByteArray> passTypeExtension = passTypeIdentifier;
-    QDateTime validFrom = utc(2020, 1, 1);
-    QDateTime validUntil = utc(2040, 1, 1);
-    std::optional<NameEntries> issuerName;
-    const EVP_MD *digest = EVP_sha256();
-};
-
-struct Signing
-{
-    std::optional<QDateTime> signingTime = signedAt; // none: no signed attributes at all
-    QList<Certificate> carried; // besides the signer's own certificate
-    bool carriesSigner = true;
-    bool bySubjectKeyIdentifier = false;
-    bool attached = false;
-    const EVP_MD *digest = EVP_sha256();
-};
-
-// The DER encoding of cms, which it frees.
-QByteArray encoded(CMS_ContentInfo *cms)
-{
-    unsigned char *data = nullptr;
-    const int length = i2d_CMS_ContentInfo(cms, &data);
-    checked(length, "encode CMS");
-    const QByteArray bytes(reinterpret_cast<const char *>(data), length);
-    OPENSSL_free(data);
-    CMS_ContentInfo_free(cms);
-    return bytes;
-}
-
-QByteArray sign(const QByteArray &content, const Party &signer, const Signing &signing)
-{
-    unsigned flags = CMS_BINARY | CMS_PARTIAL | CMS_NOSMIMECAP;
-    if (!signing.attached)
-        flags |= CMS_DETACHED;
-    if (!signing.carriesSigner)
-        flags |= CMS_NOCERTS;
-    if (signing.bySubjectKeyIdentifier)
-        flags |= CMS_USE_KEYID;
-    if (!signing.signingTime)
-        flags |= CMS_NOATTR;
-    STACK_OF(X509) *carried = checked(sk_X509_new_null(), "create a stack");
-    for (const Certificate &certificate : signing.carried)
-        checked(sk_X509_push(carried, certificate.get()), "push a certificate");
-    CMS_ContentInfo *cms = checked(CMS_sign(nullptr, nullptr, carried, nullptr, flags), "sign");
-    sk_X509_free(carried);
-    CMS_SignerInfo *signerInfo = checked(
-        CMS_add1_signer(cms, signer.certificate.get(), signer.key.get(), signing.digest, flags),
-        "add a signer");
-    if (signing.signingTime) {
-        ASN1_TIME *time = checked(
-            ASN1_TIME_set(nullptr, signing.signingTime->toSecsSinceEpoch()), "make a time");
-        checked(
-            CMS_signed_add1_attr_by_NID(signerInfo, NID_pkcs9_signingTime, time->type, time, -1),
-            "add the signing time");
-        ASN1_TIME_free(time);
-    }
-    BIO *input = checked(BIO_new_mem_buf(content.constData(), int(content.size())), "create a BIO");
-    checked(CMS_final(cms, input, nullptr, flags), "finish the signature");
-    BIO_free(input);
-    return encoded(cms);
-}
-
-using Files = QList<QPair<QByteArray, QByteArray>>;
 
 QByteArray passJson(const QByteArray &description = "Ticket")
 {
@@ -270,53 +39,24 @@ Files packageFiles()
         {"de.lproj/pass.strings", R"("Ticket" = "Karte";)"}};
 }
 
-QByteArray manifestOf(const Files &files, bool upperCase = false)
-{
-    QJsonObject hashes;
-    for (const auto &[name, content] : files) {
-        const QByteArray hash = QCryptographicHash::hash(content, QCryptographicHash::Sha1).toHex();
-        hashes.insert(
-            QString::fromUtf8(name), QString::fromLatin1(upperCase ? hash.toUpper() : hash));
-    }
-    return QJsonDocument(hashes).toJson();
-}
-
-QByteArray packageOf(Files files, const QByteArray &manifest, std::optional<QByteArray> signature)
-{
-    files.append({"manifest.json", manifest});
-    if (signature)
-        files.append({"signature", *signature});
-    return ZipWriter::archive(files);
-}
-
-// The certificates every test package chains through, made once.
 struct Pki
 {
     Party root;
     Party intermediate;
+    // Issued by root as well, for chains that must run through intermediate.
+    Party otherIntermediate;
     Party foreignRoot;
     Party foreignIntermediate;
 
-    Party leaf(const LeafSpec &request = LeafSpec(), const Party *issuer = nullptr) const
+    Party leaf(const LeafRequest &request = LeafRequest(), const Party *issuer = nullptr) const
     {
-        CertificateRequest certificate;
-        certificate.subject
-            = {{NID_userId, request.uid}, {NID_commonName, "Pass Type ID: " + request.uid},
-                {NID_organizationalUnitName, request.team},
-                {NID_organizationName, "Example Tickets"}, {NID_countryName, "DE"}};
-        certificate.validFrom = request.validFrom;
-        certificate.validUntil = request.validUntil;
-        certificate.passTypeExtension = request.passTypeExtension;
-        certificate.issuerName = request.issuerName;
-        certificate.digest = request.digest;
-        return issue(certificate, issuer ? issuer : &intermediate);
+        return passTypeCertificate(request, issuer ? *issuer : intermediate);
     }
 
     // The package of packageFiles(), signed over its own manifest.
     QByteArray package(const Party &signer, const Signing &signing) const
     {
-        const QByteArray manifest = manifestOf(packageFiles());
-        return packageOf(packageFiles(), manifest, sign(manifest, signer, signing));
+        return signedPackage(packageFiles(), signer, signing);
     }
     QByteArray package(const Party &signer) const
     {
@@ -328,15 +68,10 @@ struct Pki
 
 Pki makePki()
 {
-    auto authority = [](const QByteArray &commonName) {
-        CertificateRequest request;
-        request.subject = {{NID_commonName, commonName}, {NID_organizationName, "Test"}};
-        request.authority = true;
-        return request;
-    };
     Pki pki;
     pki.root = issue(authority("Test Root"), nullptr);
     pki.intermediate = issue(authority("Test Intermediate"), &pki.root);
+    pki.otherIntermediate = issue(authority("Other Intermediate"), &pki.root);
     pki.foreignRoot = issue(authority("Foreign Root"), nullptr);
     pki.foreignIntermediate = issue(authority("Foreign Intermediate"), &pki.foreignRoot);
     return pki;
@@ -372,6 +107,8 @@ private:
     VerificationOptions testOptions() const;
 
     Pki m_pki;
+    // The test root and intermediate in place of Apple's.
+    BuiltInCertificates m_standIns;
 };
 
 VerificationOptions VerificationTest::testOptions() const
@@ -385,6 +122,7 @@ VerificationOptions VerificationTest::testOptions() const
 void VerificationTest::initTestCase()
 {
     m_pki = makePki();
+    m_standIns = {pem(m_pki.root.certificate), pem(m_pki.intermediate.certificate)};
 }
 
 void VerificationTest::statuses_data()
@@ -403,7 +141,7 @@ void VerificationTest::statuses_data()
 
     QTest::newRow("valid") << pki.package(leaf) << Verification::Valid << QStringList() << true;
     {
-        LeafSpec request;
+        LeafRequest request;
         request.digest = EVP_sha1();
         Signing sha1 = signing;
         sha1.digest = EVP_sha1();
@@ -459,6 +197,21 @@ void VerificationTest::statuses_data()
         << packageOf(packageFiles().mid(0, 1) + packageFiles().mid(2), manifest, signature)
         << Verification::Tampered << QStringList {QStringLiteral("icon.png is listed but missing")}
         << true;
+    {
+        // Readers in which the last entry of a name wins show the forgery.
+        QByteArray forged = passJson();
+        forged.replace("\"Example\"", "\"Attacker Ltd\"");
+        const Files hidden {
+            {"pass.json", forged}, {"icon.png", "another picture"}, {"icon.png/evil.png", "evil"}};
+        QTest::newRow("entries hidden behind signed ones")
+            << ZipWriter::archive(packageFiles()
+                   + Files {{"manifest.json", manifest}, {"signature", signature}} + hidden)
+            << Verification::Tampered
+            << QStringList {QStringLiteral("pass.json appears more than once in the archive"),
+                   QStringLiteral("icon.png appears more than once in the archive"),
+                   QStringLiteral("icon.png/evil.png is hidden by another entry")}
+            << true;
+    }
     QTest::newRow("macOS metadata is reported, not tampering")
         << packageOf(packageFiles() + Files {{"__MACOSX/._pass.json", "fork"}}, manifest, signature)
         << Verification::Valid
@@ -498,25 +251,25 @@ void VerificationTest::statuses_data()
         Signing foreign;
         foreign.carried = {pki.foreignIntermediate.certificate, pki.foreignRoot.certificate};
         QTest::newRow("a foreign root, carried in the signature")
-            << pki.package(pki.leaf(LeafSpec(), &pki.foreignIntermediate), foreign)
+            << pki.package(pki.leaf(LeafRequest(), &pki.foreignIntermediate), foreign)
             << Verification::UntrustedSigner
             << QStringList {notValidAtSigningTime(
                    QStringLiteral("\"Foreign Root\" is a root that is not trusted"))}
             << false;
     }
     {
-        LeafSpec expiredNow;
+        LeafRequest expiredNow;
         expiredNow.validUntil = utc(2021, 1, 1);
         QTest::newRow("a leaf expired now but valid at signing time")
             << pki.package(pki.leaf(expiredNow)) << Verification::Valid << QStringList() << false;
-        LeafSpec early;
+        LeafRequest early;
         early.validFrom = utc(2021, 1, 1);
         QTest::newRow("a leaf not yet valid at signing time")
             << pki.package(pki.leaf(early)) << Verification::UntrustedSigner
             << QStringList {notValidAtSigningTime(
                    leafName + QLatin1String(" is valid only from 2021-01-01 00:00:00 UTC"))}
             << true;
-        LeafSpec late;
+        LeafRequest late;
         late.validFrom = utc(2018, 1, 1);
         late.validUntil = utc(2019, 1, 1);
         QTest::newRow("a leaf expired at signing time")
@@ -542,7 +295,7 @@ void VerificationTest::statuses_data()
     }
 
     {
-        LeafSpec uid;
+        LeafRequest uid;
         uid.uid = "pass.org.example.other";
         QTest::newRow("UID names another pass type")
             << pki.package(pki.leaf(uid)) << Verification::IdentityMismatch
@@ -550,14 +303,14 @@ void VerificationTest::statuses_data()
                    "the signer certificate's UID \"pass.org.example.other\" does not match "
                    "pass.json's passTypeIdentifier \"pass.org.example.ticket\"")}
             << true;
-        LeafSpec team;
+        LeafRequest team;
         team.team = "OTHERTEAM1";
         QTest::newRow("OU names another team")
             << pki.package(pki.leaf(team)) << Verification::IdentityMismatch
             << QStringList {QStringLiteral("the signer certificate's OU \"OTHERTEAM1\" does not "
                                            "match pass.json's teamIdentifier \"TEAM123456\"")}
             << true;
-        LeafSpec extension;
+        LeafRequest extension;
         extension.passTypeExtension = "Le Rendez Vous";
         QTest::newRow("extension names another pass type")
             << pki.package(pki.leaf(extension)) << Verification::IdentityMismatch
@@ -565,7 +318,7 @@ void VerificationTest::statuses_data()
                    "the signer certificate's pass type extension \"Le Rendez Vous\" does not "
                    "match pass.json's passTypeIdentifier \"pass.org.example.ticket\"")}
             << true;
-        LeafSpec noExtension;
+        LeafRequest noExtension;
         noExtension.passTypeExtension.reset();
         QTest::newRow("no pass type extension")
             << pki.package(pki.leaf(noExtension)) << Verification::IdentityMismatch
@@ -588,7 +341,7 @@ void VerificationTest::statuses_data()
         foreign.carried = {pki.foreignIntermediate.certificate};
         QTest::newRow("changed and untrusted: findings in the order of the statuses")
             << packageOf(changed, manifest,
-                   sign(manifest, pki.leaf(LeafSpec(), &pki.foreignIntermediate), foreign))
+                   sign(manifest, pki.leaf(LeafRequest(), &pki.foreignIntermediate), foreign))
             << Verification::UntrustedSigner
             << QStringList {notValidAtSigningTime(
                                 QStringLiteral("\"Foreign Intermediate\" was issued by \"Foreign "
@@ -707,7 +460,81 @@ void VerificationTest::anyBytes_data()
         QTest::newRow("a deeply nested file")
             << packageOf(packageFiles() + Files {{deep, "x"}}, manifest, signature)
             << Verification::Tampered
-            << QStringList {QString::fromLatin1(deep) + QLatin1String(" is not in the manifest")};
+            << QStringList {QString::fromLatin1(deep)
+                   + QLatin1String(" has a name too long or too deep to check")};
+    }
+
+    const auto signedWith = [&](const Files &files, const QByteArray &manifestBytes) {
+        return packageOf(files, manifestBytes, sign(manifestBytes, leaf, signing));
+    };
+    {
+        // Each inflates all of its 64 MiB before its CRC fails. The budget is charged with
+        // the declared size before reading, so only as many are read as it holds, less one
+        // for the small files read first.
+        const QByteArray chunk
+            = ZipWriter::deflated(QByteArray(1 << 20, '\0'), ZipWriter::Ending::Flushed);
+        const QByteArray payload
+            = chunk.repeated(MaximumZipEntrySize >> 20) + ZipWriter::deflated(QByteArray());
+        const qint64 readable = MaximumCheckedBytes / MaximumZipEntrySize - 1;
+        ZipWriter writer;
+        QJsonObject hashes = QJsonDocument::fromJson(manifest).object();
+        QStringList findings;
+        for (int index = 0; index < readable + 3; ++index) {
+            const QByteArray name = "big" + QByteArray::number(index) + ".bin";
+            ZipWriter::Entry &entry = writer.entry(writer.add(name, QByteArray()));
+            entry.payload = payload;
+            entry.crc = 1;
+            entry.uncompressedSize = uint32_t(MaximumZipEntrySize);
+            hashes.insert(QString::fromLatin1(name), QString(40, u'0'));
+            if (index < readable)
+                findings.append(
+                    QString::fromLatin1(name) + QLatin1String(" cannot be read (CRC mismatch)"));
+        }
+        findings.append(QStringLiteral("the package is too large to check"));
+        const QByteArray bigManifest = QJsonDocument(hashes).toJson();
+        for (const auto &[name, content] : packageFiles())
+            writer.add(name, content);
+        writer.add("manifest.json", bigManifest);
+        writer.add("signature", sign(bigManifest, leaf, signing));
+        QTest::newRow("entries failing after 64 MiB each, charged before reading")
+            << writer.bytes() << Verification::Malformed << findings;
+    }
+    {
+        // Loading stops at this size, so a check must not vouch for more.
+        Files largePass = packageFiles();
+        largePass[0].second = passJson().leftJustified(MaximumTextFileSize + 1, ' ');
+        QTest::newRow("pass.json larger than loading reads")
+            << signedWith(largePass, manifestOf(largePass)) << Verification::Malformed
+            << QStringList {
+                   QStringLiteral("pass.json is too large to be read (%1 bytes; at most %2)")
+                       .arg(MaximumTextFileSize + 1)
+                       .arg(MaximumTextFileSize)};
+        QTest::newRow("manifest.json larger than loading reads")
+            << signedWith(packageFiles(), manifest.leftJustified(MaximumTextFileSize + 1, ' '))
+            << Verification::Malformed
+            << QStringList {
+                   QStringLiteral("manifest.json is too large to be read (%1 bytes; at most %2)")
+                       .arg(MaximumTextFileSize + 1)
+                       .arg(MaximumTextFileSize),
+                   QStringLiteral("the signature cannot be checked without manifest.json")};
+    }
+    {
+        // The most severe problem, found last, still comes first and sets the status.
+        QJsonObject hashes = QJsonDocument::fromJson(manifest).object();
+        QStringList findings {QStringLiteral("manifest.json gives no SHA-1 hash for zz.png")};
+        const int missing = MaximumFindings + 10;
+        for (int index = 0; index < missing; ++index) {
+            const QString name
+                = QStringLiteral("missing%1.png").arg(index, 3, 10, QLatin1Char('0'));
+            hashes.insert(name, QString(40, u'0'));
+            if (findings.size() < MaximumFindings)
+                findings.append(name + QLatin1String(" is listed but missing"));
+        }
+        hashes.insert(QStringLiteral("zz.png"), 42);
+        findings.append(QStringLiteral("and %1 more findings").arg(missing + 1 - MaximumFindings));
+        QTest::newRow("more findings than are listed")
+            << signedWith(packageFiles(), QJsonDocument(hashes).toJson()) << Verification::Malformed
+            << findings;
     }
 }
 
@@ -727,29 +554,32 @@ void VerificationTest::anchors_data()
     QTest::addColumn<QByteArray>("package");
     QTest::addColumn<QList<QByteArray>>("extraAnchors");
     QTest::addColumn<bool>("replaceBuiltInAnchors");
+    // The test root and intermediate built in as Apple's are.
+    QTest::addColumn<bool>("testCertificatesBuiltIn");
     QTest::addColumn<QStringList>("findings");
 
     const QByteArray package = m_pki.package(m_pki.leaf());
     const QString untrustedIntermediate = notValidAtSigningTime(QStringLiteral(
         "\"Test Intermediate\" was issued by \"Test Root\", which is neither trusted nor known"));
 
-    QTest::newRow("test root in PEM")
-        << package << QList<QByteArray> {pem(m_pki.root.certificate)} << true << QStringList();
-    QTest::newRow("test root in DER")
-        << package << QList<QByteArray> {der(m_pki.root.certificate)} << false << QStringList();
+    QTest::newRow("test root in PEM") << package << QList<QByteArray> {pem(m_pki.root.certificate)}
+                                      << true << false << QStringList();
+    QTest::newRow("test root in DER") << package << QList<QByteArray> {der(m_pki.root.certificate)}
+                                      << false << false << QStringList();
     QTest::newRow("two anchors in one PEM")
         << package
         << QList<QByteArray> {pem(m_pki.foreignRoot.certificate) + pem(m_pki.root.certificate)}
-        << true << QStringList();
+        << true << false << QStringList();
     QTest::newRow("an intermediate as the anchor")
-        << package << QList<QByteArray> {pem(m_pki.intermediate.certificate)} << true
+        << package << QList<QByteArray> {pem(m_pki.intermediate.certificate)} << true << false
         << QStringList();
     QTest::newRow("Apple's roots only")
-        << package << QList<QByteArray>() << false << QStringList {untrustedIntermediate};
+        << package << QList<QByteArray>() << false << false << QStringList {untrustedIntermediate};
     QTest::newRow("no anchors at all")
-        << package << QList<QByteArray>() << true << QStringList {untrustedIntermediate};
+        << package << QList<QByteArray>() << true << false << QStringList {untrustedIntermediate};
     QTest::newRow("an anchor that is no certificate")
         << package << QList<QByteArray> {"-----BEGIN CERTIFICATE-----\nAAAA\n", "junk"} << true
+        << false
         << QStringList {untrustedIntermediate,
                QStringLiteral("trust anchor 1 holds no certificate"),
                QStringLiteral("trust anchor 2 holds no certificate")};
@@ -757,7 +587,7 @@ void VerificationTest::anchors_data()
     // A leaf naming Apple's G6 intermediate (an elliptic-curve key, like the test keys) as its
     // issuer, but signed by a test key: the built-in intermediate and root complete the chain,
     // and only the leaf's own signature fails. Without Apple's roots the chain stops at G6.
-    LeafSpec claimsApple;
+    LeafRequest claimsApple;
     claimsApple.issuerName = NameEntries {
         {NID_commonName, "Apple Worldwide Developer Relations Certification Authority"},
         {NID_organizationalUnitName, "G6"}, {NID_organizationName, "Apple Inc."},
@@ -766,14 +596,49 @@ void VerificationTest::anchors_data()
     in2024.signingTime = utc(2024, 6, 1);
     const QByteArray claimsApplePackage = m_pki.package(m_pki.leaf(claimsApple), in2024);
     QTest::newRow("a leaf claiming Apple's G6 intermediate")
-        << claimsApplePackage << QList<QByteArray>() << false
+        << claimsApplePackage << QList<QByteArray>() << false << false
         << QStringList {
                notValidAtSigningTime(leafName + QLatin1String(": certificate signature failure"))};
     QTest::newRow("a leaf claiming Apple's G6 intermediate, Apple's roots replaced")
-        << claimsApplePackage << QList<QByteArray> {pem(m_pki.root.certificate)} << true
+        << claimsApplePackage << QList<QByteArray> {pem(m_pki.root.certificate)} << true << false
         << QStringList {notValidAtSigningTime(QStringLiteral(
                "\"Apple Worldwide Developer Relations Certification Authority\" was issued by "
                "\"Apple Root CA - G3\", which is neither trusted nor known"))};
+
+    // With the test root built in as Apple's roots are, a chain up to it must run through the
+    // built-in intermediate; any other that the root issued, carried in the signature, is
+    // refused. The caller's own anchors vouch for whatever they issued.
+    const QString notThroughIntermediate = notValidAtSigningTime(
+        QStringLiteral("the chain reaches \"Test Root\" without passing one of Apple's "
+                       "Worldwide Developer Relations intermediates"));
+    Signing carriesOther;
+    carriesOther.carried = {m_pki.otherIntermediate.certificate};
+    const QByteArray otherPackage
+        = m_pki.package(m_pki.leaf(LeafRequest(), &m_pki.otherIntermediate), carriesOther);
+    QTest::newRow("through the built-in intermediate, carried")
+        << package << QList<QByteArray>() << false << true << QStringList();
+    QTest::newRow("through the built-in intermediate, not carried") << m_pki.package(m_pki.leaf(),
+        Signing()) << QList<QByteArray>() << false << true << QStringList();
+    QTest::newRow("through another intermediate of the built-in root")
+        << otherPackage << QList<QByteArray>() << false << true
+        << QStringList {notThroughIntermediate};
+    QTest::newRow("issued by the built-in root itself")
+        << m_pki.package(m_pki.leaf(LeafRequest(), &m_pki.root), Signing()) << QList<QByteArray>()
+        << false << true << QStringList {notThroughIntermediate};
+    QTest::newRow("through another intermediate, the built-in root also the caller's anchor")
+        << otherPackage << QList<QByteArray> {pem(m_pki.root.certificate)} << false << true
+        << QStringList {notThroughIntermediate};
+    QTest::newRow("through another intermediate, the built-in root replaced by a copy")
+        << otherPackage << QList<QByteArray> {pem(m_pki.root.certificate)} << true << true
+        << QStringList {notThroughIntermediate};
+    QTest::newRow("through another intermediate that the caller trusts")
+        << otherPackage << QList<QByteArray> {pem(m_pki.otherIntermediate.certificate)} << false
+        << true << QStringList();
+    Signing carriesForeign;
+    carriesForeign.carried = {m_pki.foreignIntermediate.certificate};
+    QTest::newRow("through an intermediate of the caller's own root")
+        << m_pki.package(m_pki.leaf(LeafRequest(), &m_pki.foreignIntermediate), carriesForeign)
+        << QList<QByteArray> {pem(m_pki.foreignRoot.certificate)} << false << true << QStringList();
 }
 
 void VerificationTest::anchors()
@@ -781,15 +646,17 @@ void VerificationTest::anchors()
     QFETCH(QByteArray, package);
     QFETCH(QList<QByteArray>, extraAnchors);
     QFETCH(bool, replaceBuiltInAnchors);
+    QFETCH(bool, testCertificatesBuiltIn);
     QFETCH(QStringList, findings);
 
     VerificationOptions options;
     options.extraAnchors = extraAnchors;
     options.replaceBuiltInAnchors = replaceBuiltInAnchors;
     options.now = now;
-    const Verification verification = Verification::verify(package, options);
-    QCOMPARE(verification.findings(), findings);
-    QCOMPARE(verification.status(),
+    const VerificationPrivate verification = verifyPackage(
+        package, options, testCertificatesBuiltIn ? m_standIns : appleCertificates());
+    QCOMPARE(verification.findings, findings);
+    QCOMPARE(verification.status,
         findings.isEmpty() ? Verification::Valid : Verification::UntrustedSigner);
 }
 

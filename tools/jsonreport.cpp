@@ -7,6 +7,7 @@
 #include <QByteArrayList>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMetaEnum>
 
 #include <cmath>
 
@@ -46,7 +47,7 @@ private:
 // The library reads a missing text as empty, so an empty text is reported as missing.
 QByteArray textJson(const QString &text)
 {
-    return text.isEmpty() ? null : valueJson(text);
+    return text.isEmpty() ? null : valueJson(reportedText(text));
 }
 
 QByteArray numberJson(double value)
@@ -72,7 +73,7 @@ QByteArray fieldValueJson(const QVariant &value)
 {
     switch (value.typeId()) {
     case QMetaType::QString:
-        return valueJson(value.toString());
+        return valueJson(reportedText(value.toString()));
     case QMetaType::QDateTime:
         return textJson(dateText(value.toDateTime()));
     case QMetaType::Double:
@@ -80,6 +81,21 @@ QByteArray fieldValueJson(const QVariant &value)
     default:
         return null;
     }
+}
+
+QByteArray semanticsJson(const SemanticTags &tags);
+
+// The names of the flags set ("DetectLinks"), in the order of their values.
+template<typename Flags>
+QByteArray flagsJson(Flags flags)
+{
+    const QMetaEnum metaEnum = QMetaEnum::fromType<Flags>();
+    QJsonArray names;
+    for (int i = 0; i < metaEnum.keyCount(); ++i) {
+        if (flags.testFlag(typename Flags::enum_type(metaEnum.value(i))))
+            names.append(QString::fromLatin1(metaEnum.key(i)));
+    }
+    return valueJson(names);
 }
 
 QByteArray fieldJson(const Field &field)
@@ -94,6 +110,20 @@ QByteArray fieldJson(const Field &field)
         .add("currencyCode", textJson(field.currencyCode()))
         .add("row", valueJson(field.row()))
         .add("isRichText", boolJson(field.isRichText()))
+        .add("semantics", semanticsJson(field.semantics()))
+        .add("dataDetectorTypes", flagsJson(field.dataDetectorTypes()))
+        .add("attributedValue", textJson(field.attributedValue()))
+        .add("attributedValuePlainText", textJson(field.attributedValuePlainText()))
+        .json();
+}
+
+QByteArray sizeJson(const QSize &size)
+{
+    if (size.isEmpty())
+        return null;
+    return ObjectWriter()
+        .add("width", valueJson(size.width()))
+        .add("height", valueJson(size.height()))
         .json();
 }
 
@@ -104,6 +134,8 @@ QByteArray barcodeJson(const Barcode &barcode)
         .add("message", textJson(barcode.message()))
         .add("messageEncoding", textJson(barcode.messageEncoding()))
         .add("alternativeText", textJson(barcode.alternativeText()))
+        .add("symbolSize", sizeJson(barcode.symbolSize()))
+        .add("symbolError", textJson(barcode.symbolError()))
         .json();
 }
 
@@ -126,6 +158,177 @@ QByteArray seatJson(const Seat &seat)
         .add("seatAisle", textJson(seat.seatAisle()))
         .add("seatLevel", textJson(seat.seatLevel()))
         .add("airplaneSeat", textJson(seat.asAirplaneSeat()))
+        .add("seatIdentifier", textJson(seat.seatIdentifier()))
+        .add("seatType", textJson(seat.seatType()))
+        .add("seatDescription", textJson(seat.seatDescription()))
+        .add("seatSectionColor", textJson(colorText(seat.seatSectionColor())))
+        .json();
+}
+
+QByteArray textsJson(const QStringList &texts)
+{
+    QJsonArray array;
+    for (const QString &text : texts)
+        array.append(reportedText(text));
+    return valueJson(array);
+}
+
+QByteArray identifiersJson(const QList<qint64> &identifiers)
+{
+    return arrayJson(identifiers, [](qint64 identifier) { return valueJson(identifier); });
+}
+
+QByteArray urlJson(const QUrl &url)
+{
+    return textJson(url.toString(QUrl::FullyEncoded));
+}
+
+QByteArray personNameJson(const PersonName &name)
+{
+    return ObjectWriter()
+        .add("givenName", textJson(name.givenName()))
+        .add("middleName", textJson(name.middleName()))
+        .add("familyName", textJson(name.familyName()))
+        .add("namePrefix", textJson(name.namePrefix()))
+        .add("nameSuffix", textJson(name.nameSuffix()))
+        .add("nickname", textJson(name.nickname()))
+        .add("phoneticRepresentation", textJson(name.phoneticRepresentation()))
+        .add("displayName", textJson(name.displayName()))
+        .json();
+}
+
+QByteArray currencyAmountJson(const CurrencyAmount &amount)
+{
+    return ObjectWriter()
+        .add("amount", textJson(amount.amount()))
+        .add("currencyCode", textJson(amount.currencyCode()))
+        .add("displayString", textJson(amount.displayString()))
+        .json();
+}
+
+QByteArray eventDateInfoJson(const EventDateInfo &info)
+{
+    return ObjectWriter()
+        .add("date", textJson(dateText(info.date())))
+        .add("timeZone", textJson(info.timeZone()))
+        .add("ignoresTimeComponents", boolJson(info.ignoresTimeComponents()))
+        .add("isAllDay", boolJson(info.isAllDay()))
+        .add("isUnannounced", boolJson(info.isUnannounced()))
+        .add("isUndetermined", boolJson(info.isUndetermined()))
+        .json();
+}
+
+QByteArray wifiNetworkJson(const WifiNetwork &network)
+{
+    return ObjectWriter()
+        .add("ssid", textJson(network.ssid()))
+        .add("password", textJson(network.password()))
+        .add("captiveToken", textJson(network.captiveToken()))
+        .add("captiveTokenAuthUrl", urlJson(network.captiveTokenAuthUrl()))
+        .json();
+}
+
+QByteArray tagJson(const QVariant &value)
+{
+    return visitTagValue(value,
+        Overloaded {
+            [](const QString &text) { return textJson(text); },
+            [](const QDateTime &date) { return textJson(dateText(date)); },
+            [](int number) { return valueJson(number); },
+            [](bool flag) { return boolJson(flag); },
+            [](const QStringList &texts) { return textsJson(texts); },
+            [](const Location &location) { return locationJson(location); },
+            [](const PersonName &name) { return personNameJson(name); },
+            [](const CurrencyAmount &amount) { return currencyAmountJson(amount); },
+            [](const EventDateInfo &info) { return eventDateInfoJson(info); },
+            [](const QList<Seat> &seats) { return arrayJson(seats, seatJson); },
+            [](const QList<WifiNetwork> &networks) { return arrayJson(networks, wifiNetworkJson); },
+            [](const QJsonValue &stored) { return valueJson(stored); },
+        });
+}
+
+// Every tag present, typed as the library reads it, in the order of their names.
+QByteArray semanticsJson(const SemanticTags &tags)
+{
+    ObjectWriter writer;
+    const QStringList names = tags.tagNames();
+    for (const QString &name : names)
+        writer.add(name, tagJson(tags.value(name)));
+    return writer.json();
+}
+
+QByteArray dateIntervalJson(const DateInterval &interval)
+{
+    return ObjectWriter()
+        .add("startDate", textJson(dateText(interval.startDate())))
+        .add("endDate", textJson(dateText(interval.endDate())))
+        .json();
+}
+
+QByteArray linkJson(const Link &link)
+{
+    return ObjectWriter().add("key", textJson(link.key())).add("url", urlJson(link.url())).json();
+}
+
+QByteArray remoteImageJson(const RemoteImage &image)
+{
+    return ObjectWriter()
+        .add("url", urlJson(image.url()))
+        .add("sha256", textJson(image.sha256()))
+        .add("scale", numberJson(image.scale()))
+        .add("size", valueJson(image.size()))
+        .json();
+}
+
+QByteArray eventImageJson(const EventImage &image)
+{
+    return ObjectWriter()
+        .add("reusesExisting", boolJson(image.reusesExisting()))
+        .add("sources", arrayJson(image.sources(), remoteImageJson))
+        .json();
+}
+
+QByteArray upcomingEventJson(const UpcomingEvent &event)
+{
+    return ObjectWriter()
+        .add("identifier", textJson(event.identifier()))
+        .add("name", textJson(event.name()))
+        .add("type", textJson(event.type()))
+        .add("isActive", boolJson(event.isActive()))
+        .add("dateInformation", eventDateInfoJson(event.dateInformation()))
+        .add("semantics", semanticsJson(event.semantics()))
+        .add("additionalInfoFields", arrayJson(event.additionalInfoFields(), fieldJson))
+        .add("backFields", arrayJson(event.backFields(), fieldJson))
+        .add("links", arrayJson(event.links(), linkJson))
+        .add("contactVenueEmail", textJson(event.contactVenueEmail()))
+        .add("contactVenuePhoneNumber", textJson(event.contactVenuePhoneNumber()))
+        .add("headerImage", eventImageJson(event.headerImage()))
+        .add("venueMap", eventImageJson(event.venueMap()))
+        .add("auxiliaryStoreIdentifiers", identifiersJson(event.auxiliaryStoreIdentifiers()))
+        .json();
+}
+
+QByteArray beaconNumberJson(int number)
+{
+    return number < 0 ? null : valueJson(number);
+}
+
+QByteArray beaconJson(const Beacon &beacon)
+{
+    return ObjectWriter()
+        .add("proximityUuid", textJson(beacon.proximityUuid()))
+        .add("majorNumber", beaconNumberJson(beacon.majorNumber()))
+        .add("minorNumber", beaconNumberJson(beacon.minorNumber()))
+        .add("relevantText", textJson(beacon.relevantText()))
+        .json();
+}
+
+QByteArray featuredActionJson(const FeaturedAction &action)
+{
+    return ObjectWriter()
+        .add("identifier", textJson(action.identifier()))
+        .add("type", textJson(action.type()))
+        .add("url", urlJson(action.url()))
         .json();
 }
 
@@ -215,6 +418,32 @@ QByteArray jsonDocument(const Subject &subject)
         .add("seats", arrayJson(pass.seats(), seatJson))
         .add("pictures", picturesJson(subject.pictures))
         .add("verification", verificationJson(subject.verification))
+        .add("relevantDates", arrayJson(pass.relevantDates(), dateIntervalJson))
+        .add("additionalInfoFields", arrayJson(pass.additionalInfoFields(), fieldJson))
+        .add("footerFields", arrayJson(pass.footerFields(), fieldJson))
+        .add("hasPosterGenericStyle", boolJson(pass.hasPosterGenericStyle()))
+        .add("semantics", semanticsJson(pass.semantics()))
+        .add("upcomingEvents", arrayJson(pass.upcomingEvents(), upcomingEventJson))
+        .add("links", arrayJson(pass.links(), linkJson))
+        .add("contactVenueEmail", textJson(pass.contactVenueEmail()))
+        .add("contactVenuePhoneNumber", textJson(pass.contactVenuePhoneNumber()))
+        .add("transitProviderEmail", textJson(pass.transitProviderEmail()))
+        .add("transitProviderPhoneNumber", textJson(pass.transitProviderPhoneNumber()))
+        .add("appLaunchUrl", urlJson(pass.appLaunchUrl()))
+        .add("associatedStoreIdentifiers", identifiersJson(pass.associatedStoreIdentifiers()))
+        .add("auxiliaryStoreIdentifiers", identifiersJson(pass.auxiliaryStoreIdentifiers()))
+        .add("userInfo", pass.userInfo().isUndefined() ? null : valueJson(pass.userInfo()))
+        .add("isSharingProhibited", boolJson(pass.isSharingProhibited()))
+        .add("beacons", arrayJson(pass.beacons(), beaconJson))
+        // Never the NFC message or key, which may admit whoever replays them.
+        .add("hasNfc", boolJson(pass.hasNfc()))
+        .add("nfcRequiresAuthentication", boolJson(pass.nfc().requiresAuthentication()))
+        .add("eventLogoText", textJson(pass.eventLogoText()))
+        .add("hasFooterBackgroundColor", boolJson(pass.hasFooterBackgroundColor()))
+        .add("footerBackgroundColor", textJson(colorText(pass.footerBackgroundColor())))
+        .add("suppressesHeaderDarkening", boolJson(pass.suppressesHeaderDarkening()))
+        .add("usesAutomaticColors", boolJson(pass.usesAutomaticColors()))
+        .add("featuredActions", arrayJson(pass.featuredActions(), featuredActionJson))
         .json();
 }
 

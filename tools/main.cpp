@@ -1,5 +1,8 @@
 // ostrel-inspect: prints what Ostrel reads from wallet pass packages and bundles.
+#include "commandline.h"
+#include "inputfile.h"
 #include "jsonreport.h"
+#include "printable.h"
 #include "subject.h"
 #include "textreport.h"
 
@@ -9,8 +12,6 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFile>
-#include <QLocale>
 #include <QLoggingCategory>
 #include <QTextStream>
 
@@ -21,28 +22,13 @@
 namespace {
 
 using namespace Ostrel;
-
-enum ExitCode { Success = 0, LoadFailure = 1, UsageError = 2 };
-
-// Far above any real package or bundle; it keeps a device or an endless pipe named by
-// mistake from filling the memory.
-constexpr qint64 maximumInputSize = qint64(256) << 20;
-
-// Bundles and packages are both ZIP archives. A bundle has no pass.json of its own and
-// names its members like package files; a package that merely lacks pass.json is
-// then still reported as the broken package it is.
-bool isBundle(const QStringList &rootEntries)
-{
-    return !rootEntries.contains(QLatin1String("pass.json"))
-        && std::any_of(rootEntries.cbegin(), rootEntries.cend(), [](const QString &entry) {
-               return entry.endsWith(QLatin1String(".pkpass"), Qt::CaseInsensitive);
-           });
-}
+using namespace Ostrel::Tools;
 
 struct ReportOptions
 {
     bool json = false;
     bool verify = false;
+    VerificationOptions verification;
 };
 
 class Inspector
@@ -60,7 +46,7 @@ public:
             return false;
         const std::unique_ptr<Passes> archive(Passes::fromData(*data));
         const QStringList entries = archive ? archive->entries() : QStringList();
-        if (!isBundle(entries))
+        if (!Tools::isBundle(entries))
             return inspectPackage(file, QString(), *data, entries);
         bool loaded = true;
         for (const QString &member : entries) {
@@ -76,20 +62,10 @@ public:
 private:
     std::optional<QByteArray> read(const QString &file)
     {
-        QFile input(file);
-        if (!input.open(QIODevice::ReadOnly)) {
-            error(file, input.errorString());
-            return std::nullopt;
-        }
-        QByteArray data = input.read(maximumInputSize + 1);
-        if (data.size() > maximumInputSize) {
-            error(file, QStringLiteral("larger than %1 MiB").arg(maximumInputSize >> 20));
-            return std::nullopt;
-        }
-        if (input.error() != QFileDevice::NoError) {
-            error(file, input.errorString());
-            return std::nullopt;
-        }
+        QString reason;
+        std::optional<QByteArray> data = Tools::readInputFile(file, maximumInputSize, reason);
+        if (!data)
+            error(file, reason);
         return data;
     }
 
@@ -104,8 +80,9 @@ private:
             return false;
         }
         subject.pictures = Inspect::readPictures(*pass, rootEntries);
+        Inspect::startReport();
         if (options.verify)
-            subject.verification = Verification::verify(data);
+            subject.verification = Verification::verify(data, options.verification);
         if (options.json) {
             out << QString::fromUtf8(Inspect::jsonDocument(subject)) << '\n';
         } else {
@@ -119,10 +96,7 @@ private:
         return true;
     }
 
-    void error(const QString &input, const QString &reason)
-    {
-        err << QCoreApplication::applicationName() << ": " << input << ": " << reason << Qt::endl;
-    }
+    void error(const QString &input, const QString &reason) { printError(err, input, reason); }
 
     QTextStream out {stdout};
     QTextStream err {stderr};
@@ -143,49 +117,45 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Prints the content of wallet pass packages (.pkpass) and bundles (.pkpasses)."));
-    parser.addHelpOption();
+    const QCommandLineOption languageOption = addCommonOptions(parser);
     const QCommandLineOption jsonOption(
         QStringLiteral("json"), QStringLiteral("Prints one JSON document per pass, one per line."));
     parser.addOption(jsonOption);
-    const QCommandLineOption languageOption(QStringLiteral("language"),
-        QStringLiteral("Reads the passes as a user of this UI language would (e.g. de-DE)."),
-        QStringLiteral("tag"));
-    parser.addOption(languageOption);
     const QCommandLineOption verifyOption(QStringLiteral("verify"),
         QStringLiteral("Also checks each pass's signature and manifest, and reports the result."));
     parser.addOption(verifyOption);
-    parser.addPositionalArgument(QStringLiteral("package"),
-        QStringLiteral("A .pkpass package or a .pkpasses bundle."), QStringLiteral("package..."));
+    const QCommandLineOption trustOption(QStringLiteral("trust"),
+        QStringLiteral("With --verify, also trusts the certificates in this file (PEM or DER) "
+                       "as anchors, besides Apple's roots. Repeatable."),
+        QStringLiteral("cert.pem"));
+    parser.addOption(trustOption);
 
     QTextStream err(stderr);
-    if (!parser.parse(QCoreApplication::arguments())) {
-        err << parser.errorText() << '\n';
-        return UsageError;
-    }
-    if (parser.isSet(QStringLiteral("help")))
-        parser.showHelp(Success);
+    if (const std::optional<int> exitCode = parseArguments(parser, languageOption, err))
+        return *exitCode;
     const QStringList packages = parser.positionalArguments();
-    if (packages.isEmpty()) {
-        err << parser.helpText();
-        return UsageError;
-    }
-    if (parser.isSet(languageOption)) {
-        const QString tag = parser.value(languageOption);
-        const QLocale locale(tag);
-        // QLocale reads any tag it does not know as the C locale.
-        if (locale == QLocale::c() && tag != QLatin1String("C")) {
-            err << "Unknown language: " << tag << '\n';
-            return UsageError;
-        }
-        QLocale::setDefault(locale);
-    }
 
     ReportOptions options;
     options.json = parser.isSet(jsonOption);
     options.verify = parser.isSet(verifyOption);
+    const QStringList anchors = parser.values(trustOption);
+    if (!anchors.isEmpty() && !options.verify) {
+        err << "--trust is only used with --verify\n";
+        return UsageError;
+    }
+    for (const QString &anchor : anchors) {
+        QString reason;
+        const std::optional<QByteArray> data
+            = Tools::readInputFile(anchor, maximumCertificateFileSize, reason);
+        if (!data) {
+            err << anchor << ": " << reason << '\n';
+            return UsageError;
+        }
+        options.verification.extraAnchors.append(*data);
+    }
     Inspector inspector(options);
     bool loaded = true;
     for (const QString &package : packages)
         loaded &= inspector.inspectFile(package);
-    return loaded ? Success : LoadFailure;
+    return loaded ? Success : Failure;
 }

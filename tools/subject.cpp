@@ -16,6 +16,47 @@ QString Subject::title() const
     return member.isEmpty() ? file : file + u':' + member;
 }
 
+namespace {
+
+// What is left of the current report's budget; the inspector writes one report at a time.
+qsizetype reportBudget = MaximumReportedText;
+
+QString notShown()
+{
+    return QStringLiteral("(not shown: this pass's report reached %1 Mi characters)")
+        .arg(MaximumReportedText >> 20);
+}
+
+} // namespace
+
+void startReport()
+{
+    reportBudget = MaximumReportedText;
+}
+
+QString reportedText(const QString &text)
+{
+    if (text.size() > reportBudget) {
+        reportBudget = 0;
+        return notShown();
+    }
+    reportBudget -= text.size();
+    return text;
+}
+
+QString reportedTexts(const QStringList &texts, QLatin1String separator)
+{
+    QString joined;
+    for (const QString &text : texts) {
+        if (!joined.isEmpty())
+            joined += separator;
+        joined += reportedText(text);
+        if (reportBudget == 0)
+            break;
+    }
+    return joined;
+}
+
 Pictures readPictures(const Pass &pass, const QStringList &rootEntries)
 {
     // The pass's own file naming: no "@1x", no leading zeros, ASCII digits only.

@@ -1,6 +1,8 @@
 #include "archive/ziparchive_p.h"
 
 #include "archive/crc32_p.h"
+#include "logging_p.h"
+#include "texthash_p.h"
 
 #include <QBuffer>
 #include <QByteArrayView>
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace Ostrel {
@@ -113,9 +116,10 @@ bool operator==(const ZipEntryKey &a, const ZipEntryKey &b)
     return a.directory == b.directory && a.name == b.name;
 }
 
+// Large archives index every entry, so the name is hashed as hashText() explains.
 size_t qHash(const ZipEntryKey &key, size_t seed)
 {
-    return qHashMulti(seed, key.directory, key.name);
+    return hashText(key.name, seed ^ ::qHash(key.directory, 0));
 }
 
 // Replaces the sizes and the offset that carry the 0xFFFFFFFF marker by their
@@ -197,18 +201,27 @@ struct TreeScratch
     // The decoded name, valid until the next call.
     QStringView decode(QByteArrayView bytes, bool utf8Flag)
     {
-        const bool ascii
-            = std::all_of(bytes.begin(), bytes.end(), [](char byte) { return uchar(byte) < 0x80; });
-        if (!ascii && (utf8Flag || bytes.isValidUtf8())) {
+        // Widened first, in a loop without branches that the compiler vectorizes: names
+        // are ASCII as a rule, and then that is all.
+        name.resize(bytes.size());
+        auto *out = reinterpret_cast<char16_t *>(name.data());
+        uchar highBits = 0;
+        for (qsizetype i = 0; i < bytes.size(); ++i) {
+            const auto code = uchar(bytes[i]);
+            highBits |= code;
+            out[i] = code;
+        }
+        if (highBits < 0x80)
+            return QStringView(name.constData(), name.size());
+        if (utf8Flag || bytes.isValidUtf8()) {
             name.resize(utf8.requiredSpace(bytes.size()));
             const QChar *end = utf8.appendToBuffer(name.data(), bytes);
             return QStringView(name.constData(), end - name.constData());
         }
-        name.resize(bytes.size());
-        QChar *out = name.data();
-        for (const char byte : bytes) {
-            const auto code = uchar(byte);
-            *out++ = QChar(code < 0x80 ? char16_t(code) : Cp437High[code - 0x80]);
+        for (qsizetype i = 0; i < bytes.size(); ++i) {
+            const auto code = uchar(bytes[i]);
+            if (code >= 0x80)
+                out[i] = Cp437High[code - 0x80];
         }
         return QStringView(name.constData(), name.size());
     }
@@ -221,7 +234,68 @@ struct TreeScratch
     // so the next entry most likely goes there too.
     Text recentPath;
     ZipDirectory *recentDirectory = nullptr;
+    // Records left out for their names' length or depth, or for the directory budget.
+    std::size_t overBoundsCount = 0;
 };
+
+// Where a record's local header starts, for finding where the next one does.
+struct EntryStart
+{
+    quint64 offset;
+    std::size_t record; // its position in the central directory
+    ZipFile *file; // null unless the record became a file of the tree
+};
+// Packages have a few dozen entries at most: their starts need no allocation.
+using EntryStarts = QVarLengthArray<EntryStart, 64>;
+
+// The number of non-empty components of a "/"-separated path.
+qsizetype depthOf(QStringView path)
+{
+    qsizetype depth = 0;
+    bool inComponent = false;
+    for (const QChar c : path) {
+        if (c == u'/')
+            inComponent = false;
+        else if (!inComponent) {
+            inComponent = true;
+            ++depth;
+        }
+    }
+    return depth;
+}
+
+// The calling thread's raw deflate decoder, reset for a new stream. Setting one up
+// allocates and fills 7 KiB of state, which costs about as much as inflating a small
+// pass.json; each thread keeps its own, since entries are inflated one at a time.
+z_stream *threadInflater()
+{
+    struct Inflater
+    {
+        z_stream stream = {};
+        bool ready = false;
+        ~Inflater()
+        {
+            if (ready)
+                inflateEnd(&stream);
+        }
+    };
+    thread_local Inflater inflater;
+    z_stream &stream = inflater.stream;
+    if (inflater.ready) {
+        if (inflateReset(&stream) != Z_OK)
+            return nullptr;
+    } else if (inflateInit2(&stream, -MAX_WBITS) == Z_OK) {
+        inflater.ready = true;
+    } else {
+        return nullptr;
+    }
+    // A reset leaves whatever input and output the last stream did not use.
+    stream.next_in = nullptr;
+    stream.avail_in = 0;
+    stream.next_out = nullptr;
+    stream.avail_out = 0;
+    return &stream;
+}
 
 } // namespace
 
@@ -230,31 +304,59 @@ struct ZipArchivePrivate
     explicit ZipArchivePrivate(QIODevice *device)
         : device(device)
     { }
+    explicit ZipArchivePrivate(const QByteArray &bytes)
+        : memory(ownedBytes(bytes))
+        , inMemory(true)
+    { }
 
     bool open();
     bool fail(const char *reason);
     bool readAt(quint64 offset, char *data, quint64 length) const;
+    const char *bytesAt(quint64 offset, quint64 length, char *scratch) const;
     const char *memoryAt(quint64 offset, quint64 length) const;
     bool locateCentralDirectory(CentralDirectoryLocation &location);
     bool readZip64EndRecord(quint64 endRecordOffset, CentralDirectoryLocation &location);
     bool readCentralDirectory(const CentralDirectoryLocation &location);
-    void addToTree(const ZipRecord &record, std::size_t recordOffset, TreeScratch &scratch);
-    ZipDirectory *addDirectories(QStringView path);
+    const char *recordAt(quint64 position, ZipRecord &record) const;
+    void setEntryEnds(EntryStarts &starts) const;
+    ZipFile *addToTree(const ZipRecord &record, std::size_t recordOffset, TreeScratch &scratch);
+    ZipFile *leaveOut(std::size_t recordOffset, TreeScratch &scratch, bool overBounds);
+    ZipDirectory *addDirectories(QStringView path, bool &overBudget);
+    bool directoryBudgetLeft(qsizetype count) const;
     ZipEntry *find(const ZipDirectory *directory, QStringView name) const;
-    ZipDirectory *addDirectory(ZipDirectory *parent, QString name);
+    ZipDirectory *addDirectory(ZipDirectory *parent, QStringView name);
+    QStringView keepName(QStringView name);
     void link(ZipDirectory *parent, ZipEntry *entry);
-    const char *readEntry(std::size_t recordOffset, qint64 sizeLimit, QByteArray &content) const;
+    const char *readEntry(
+        std::size_t recordOffset, quint64 end, qint64 sizeLimit, QByteArray &content) const;
     const char *inflateEntry(
         const ZipRecord &record, quint64 dataOffset, QByteArray &content) const;
 
-    QIODevice *device;
+    QIODevice *device = nullptr;
+    // The whole archive, when it is in memory: given as such, or a buffer's bytes, shared
+    // at open() so that they stay as they were for as long as the archive reads them in
+    // place.
+    QByteArray memory;
+    bool inMemory = false;
     quint64 deviceSize = 0;
     // Every local header and its data lie before it.
     quint64 centralDirectoryOffset = 0;
-    QByteArray centralDirectory;
-    std::vector<std::unique_ptr<ZipDirectory>> directories; // the root first
+    QByteArray centralDirectory; // in memory, a view into memory
+    // Not allocated: every archive has one.
+    ZipDirectory root {QStringView(), this};
+    bool opened = false;
+    std::vector<std::unique_ptr<ZipDirectory>> directories; // those in the root and below
+    // The entries' names, in blocks that never move: one allocation for a whole package
+    // instead of one for each name.
+    std::vector<std::unique_ptr<char16_t[]>> nameBlocks;
+    qsizetype nameBlockSize = 0; // no name decodes to more characters than it has bytes
+    char16_t *nameCursor = nullptr;
+    qsizetype nameBlockLeft = 0;
     std::unique_ptr<ZipFile[]> files; // as many as there are records, of which fileCount are used
     std::size_t fileCount = 0;
+    std::size_t directoryBudget = 0; // directories the tree may hold besides the root
+    std::vector<std::size_t> unplaced; // positions of the records the tree leaves out
+    mutable qint64 inflatedBytes = 0; // see MaximumInflatedBytes
     bool indexed = false; // see IndexedArchiveSize
     QHash<ZipEntryKey, ZipEntry *> index;
     QString errorString;
@@ -267,7 +369,14 @@ bool ZipArchivePrivate::fail(const char *reason)
     index.clear();
     files.reset();
     fileCount = 0;
+    unplaced.clear();
     directories.clear();
+    nameBlocks.clear();
+    nameCursor = nullptr;
+    nameBlockLeft = 0;
+    root.m_first = root.m_last = nullptr;
+    root.m_count = 0;
+    opened = false;
     centralDirectory.clear();
     return false;
 }
@@ -276,6 +385,10 @@ bool ZipArchivePrivate::readAt(quint64 offset, char *data, quint64 length) const
 {
     if (!fits(offset, length, deviceSize))
         return false;
+    if (inMemory) {
+        std::memcpy(data, memory.constData() + offset, std::size_t(length));
+        return true;
+    }
     // The device is shared: whoever else reads it may have moved it since our last read.
     if (!device->seek(qint64(offset)))
         return false;
@@ -289,23 +402,35 @@ bool ZipArchivePrivate::readAt(quint64 offset, char *data, quint64 length) const
     return true;
 }
 
-// The bytes at offset where they lie, when the device is a buffer in memory; else null.
+// The bytes at offset where they lie, when the archive is in memory; else null.
 const char *ZipArchivePrivate::memoryAt(quint64 offset, quint64 length) const
 {
-    const auto *buffer = qobject_cast<const QBuffer *>(device);
-    if (!buffer || !fits(offset, length, quint64(buffer->data().size())))
-        return nullptr;
-    return buffer->data().constData() + offset;
+    return inMemory && fits(offset, length, deviceSize) ? memory.constData() + offset : nullptr;
+}
+
+// The length bytes at offset: where they lie in memory, else read into scratch; null when
+// they cannot be read.
+const char *ZipArchivePrivate::bytesAt(quint64 offset, quint64 length, char *scratch) const
+{
+    if (const char *bytes = memoryAt(offset, length))
+        return bytes;
+    return !inMemory && readAt(offset, scratch, length) ? scratch : nullptr;
 }
 
 bool ZipArchivePrivate::open()
 {
     errorString.clear();
-    if (!device || !device->isReadable())
-        return fail("Device is not readable");
-    if (device->isSequential())
-        return fail("Device is not seekable");
-    deviceSize = quint64(std::max<qint64>(device->size(), 0));
+    if (!inMemory) {
+        if (!device || !device->isReadable())
+            return fail("Device is not readable");
+        if (device->isSequential())
+            return fail("Device is not seekable");
+        if (const auto *buffer = qobject_cast<const QBuffer *>(device)) {
+            memory = buffer->data();
+            inMemory = true;
+        }
+    }
+    deviceSize = inMemory ? quint64(memory.size()) : quint64(std::max<qint64>(device->size(), 0));
 
     CentralDirectoryLocation location;
     if (!locateCentralDirectory(location))
@@ -323,21 +448,25 @@ bool ZipArchivePrivate::locateCentralDirectory(CentralDirectoryLocation &locatio
 {
     if (deviceSize < EndRecordSize)
         return fail("Not a ZIP archive");
-    char record[EndRecordSize];
+    char scratch[EndRecordSize];
     quint64 recordOffset = deviceSize - EndRecordSize;
-    if (!readAt(recordOffset, record, EndRecordSize))
+    const char *record = bytesAt(recordOffset, EndRecordSize, scratch);
+    if (!record)
         return fail("Cannot read end record");
     if (read32(record) != EndRecordSignature || read16(record + 20) != 0) {
         // A comment follows the record: search back through the longest one possible.
         const quint64 tailLength = std::min(deviceSize, EndRecordSize + MaximumCommentSize);
-        QByteArray tail(qsizetype(tailLength), Qt::Uninitialized);
         const quint64 tailOffset = deviceSize - tailLength;
-        if (!readAt(tailOffset, tail.data(), tailLength))
+        QByteArray tailScratch;
+        if (!inMemory)
+            tailScratch = QByteArray(qsizetype(tailLength), Qt::Uninitialized);
+        const char *tail = bytesAt(tailOffset, tailLength, inMemory ? nullptr : tailScratch.data());
+        if (!tail)
             return fail("Cannot read end record");
         quint64 position = tailLength - EndRecordSize + 1;
         const char *candidate = nullptr;
         while (position-- > 0) {
-            const char *p = tail.constData() + position;
+            const char *p = tail + position;
             if (read32(p) == EndRecordSignature
                 && read16(p + 20) == tailLength - position - EndRecordSize) {
                 candidate = p;
@@ -346,7 +475,8 @@ bool ZipArchivePrivate::locateCentralDirectory(CentralDirectoryLocation &locatio
         }
         if (!candidate)
             return fail("Not a ZIP archive");
-        std::memcpy(record, candidate, EndRecordSize);
+        std::memcpy(scratch, candidate, EndRecordSize);
+        record = scratch;
         recordOffset = tailOffset + position;
     }
 
@@ -385,36 +515,78 @@ bool ZipArchivePrivate::readZip64EndRecord(
 
 bool ZipArchivePrivate::readCentralDirectory(const CentralDirectoryLocation &location)
 {
-    centralDirectory = QByteArray(qsizetype(location.size), Qt::Uninitialized);
-    if (!readAt(location.offset, centralDirectory.data(), location.size))
-        return fail("Cannot read central directory");
+    if (const char *bytes = memoryAt(location.offset, location.size)) {
+        centralDirectory = QByteArray::fromRawData(bytes, qsizetype(location.size));
+    } else {
+        centralDirectory = QByteArray(qsizetype(location.size), Qt::Uninitialized);
+        if (!readAt(location.offset, centralDirectory.data(), location.size))
+            return fail("Cannot read central directory");
+    }
     centralDirectoryOffset = location.offset;
 
-    directories.push_back(std::unique_ptr<ZipDirectory>(new ZipDirectory(QString(), this)));
+    opened = true;
     files.reset(new ZipFile[location.count]);
+    nameBlockSize = qsizetype(std::clamp<quint64>(location.size, 64, 4096));
+    directoryBudget = std::size_t(location.count) + std::size_t(MaximumTreeDepth);
     indexed = location.count > IndexedArchiveSize;
     if (indexed)
         index.reserve(qsizetype(location.count));
     TreeScratch scratch;
+    EntryStarts starts;
+    starts.reserve(qsizetype(location.count));
     quint64 position = 0;
     for (quint64 i = 0; i < location.count; ++i) {
         ZipRecord record;
-        if (const char *failure
-            = readRecord(centralDirectory.constData() + position, location.size - position, record))
+        if (const char *failure = recordAt(position, record))
             return fail(failure);
         // An entry whose data lies outside the archive is still listed; only reading it
         // fails, so that one damaged picture does not cost the whole package.
-        addToTree(record, std::size_t(position), scratch);
+        ZipFile *file = addToTree(record, std::size_t(position), scratch);
+        starts.append({record.localHeaderOffset, std::size_t(position), file});
         position += record.size;
     }
+    setEntryEnds(starts);
+    if (scratch.overBoundsCount > 0)
+        qCWarning(Log) << "Ignoring" << scratch.overBoundsCount
+                       << "ZIP entries whose names are too long or too deeply nested";
     return true;
+}
+
+// Reads the record at position in the central directory; the reason when it is damaged,
+// else null.
+const char *ZipArchivePrivate::recordAt(quint64 position, ZipRecord &record) const
+{
+    return readRecord(centralDirectory.constData() + position,
+        quint64(centralDirectory.size()) - position, record);
+}
+
+// Every record's local header, whether it became an entry or not, ends the bytes of the
+// entry before it: entries that share data through their headers' extra fields would
+// otherwise inflate the same bytes once each. Of records at one offset the first in
+// central-directory order keeps it, as the first entry of a name does.
+void ZipArchivePrivate::setEntryEnds(EntryStarts &starts) const
+{
+    const auto before = [](const EntryStart &a, const EntryStart &b) {
+        return a.offset != b.offset ? a.offset < b.offset : a.record > b.record;
+    };
+    // Writers put the central directory in the order of the data, so this is rarely needed.
+    if (!std::is_sorted(starts.begin(), starts.end(), before))
+        std::sort(starts.begin(), starts.end(), before);
+    for (qsizetype i = 0; i < starts.size(); ++i) {
+        if (ZipFile *file = starts[i].file) {
+            file->m_end = i + 1 < starts.size()
+                ? std::min(starts[i + 1].offset, centralDirectoryOffset)
+                : centralDirectoryOffset;
+        }
+    }
 }
 
 // Conflicting names follow two rules, both in central-directory order. The first
 // entry of a name in a directory wins: a later file or directory of the same name
-// there is ignored. A path that needs a directory where a file already stands is
-// ignored as a whole.
-void ZipArchivePrivate::addToTree(
+// there is left out (a directory entry for a directory already there adds nothing).
+// A path that needs a directory where a file already stands is left out as a whole.
+// The file it made, if any.
+ZipFile *ZipArchivePrivate::addToTree(
     const ZipRecord &record, std::size_t recordOffset, TreeScratch &scratch)
 {
     QStringView path = scratch.decode(
@@ -425,58 +597,112 @@ void ZipArchivePrivate::addToTree(
     while (path.endsWith(u'/'))
         path.chop(1);
     if (path.isEmpty())
-        return;
+        return nullptr;
+    if (path.size() > MaximumTreeNameLength)
+        return leaveOut(recordOffset, scratch, true);
 
     const auto lastSlash = std::find(path.rbegin(), path.rend(), u'/');
     const QStringView leaf = path.last(lastSlash - path.rbegin());
-    ZipDirectory *parent = directories.front().get();
+    ZipDirectory *parent = &root;
     if (lastSlash != path.rend()) {
+        if (depthOf(path) > MaximumTreeDepth)
+            return leaveOut(recordOffset, scratch, true);
         const QStringView directoryPath = path.first(path.size() - leaf.size() - 1);
         const QStringView recentPath(scratch.recentPath.constData(), scratch.recentPath.size());
         if (!scratch.recentDirectory || directoryPath != recentPath) {
-            ZipDirectory *directory = addDirectories(directoryPath);
+            bool overBudget = false;
+            ZipDirectory *directory = addDirectories(directoryPath, overBudget);
             if (!directory)
-                return;
+                return leaveOut(recordOffset, scratch, overBudget);
             scratch.recentPath.clear();
             scratch.recentPath.append(directoryPath.data(), directoryPath.size());
             scratch.recentDirectory = directory;
         }
         parent = scratch.recentDirectory;
     }
-    if (find(parent, leaf))
-        return;
-    if (isDirectoryEntry) {
-        addDirectory(parent, leaf.toString());
-    } else {
-        ZipFile &file = files[fileCount++];
-        file.m_name = leaf.toString();
-        file.m_archive = this;
-        file.m_record = recordOffset;
-        link(parent, &file);
+    if (const ZipEntry *existing = find(parent, leaf)) {
+        if (isDirectoryEntry && existing->isDirectory())
+            return nullptr;
+        return leaveOut(recordOffset, scratch, false);
     }
+    if (isDirectoryEntry) {
+        if (!directoryBudgetLeft(1))
+            return leaveOut(recordOffset, scratch, true);
+        addDirectory(parent, leaf);
+        return nullptr;
+    }
+    ZipFile &file = files[fileCount++];
+    file.m_name = keepName(leaf);
+    file.m_archive = this;
+    file.m_record = recordOffset;
+    link(parent, &file);
+    return &file;
 }
 
-ZipDirectory *ZipArchivePrivate::addDirectories(QStringView path)
+ZipFile *ZipArchivePrivate::leaveOut(
+    std::size_t recordOffset, TreeScratch &scratch, bool overBounds)
 {
-    ZipDirectory *parent = directories.front().get();
-    for (const QStringView component : qTokenize(path, u'/', Qt::SkipEmptyParts)) {
-        ZipEntry *existing = find(parent, component);
-        if (!existing)
-            parent = addDirectory(parent, component.toString());
-        else if (existing->isDirectory())
+    unplaced.push_back(recordOffset);
+    if (overBounds)
+        ++scratch.overBoundsCount;
+    return nullptr;
+}
+
+// The directory at path, made with those of its parents that are missing; null when a
+// file stands in the way, or when making them would exceed the directory budget
+// (overBudget then says so): nothing is made then.
+ZipDirectory *ZipArchivePrivate::addDirectories(QStringView path, bool &overBudget)
+{
+    ZipDirectory *parent = &root;
+    const auto components = qTokenize(path, u'/', Qt::SkipEmptyParts);
+    qsizetype existingCount = 0;
+    for (auto it = components.begin(); it != components.end(); ++it, ++existingCount) {
+        ZipEntry *existing = find(parent, *it);
+        if (existing && existing->isDirectory()) {
             parent = static_cast<ZipDirectory *>(existing);
-        else
+            continue;
+        }
+        if (existing)
             return nullptr;
+        if (!directoryBudgetLeft(depthOf(path) - existingCount)) {
+            overBudget = true;
+            return nullptr;
+        }
+        for (; it != components.end(); ++it)
+            parent = addDirectory(parent, *it);
+        break;
     }
     return parent;
 }
 
-ZipDirectory *ZipArchivePrivate::addDirectory(ZipDirectory *parent, QString name)
+// The directories of the tree stay within the number of records, plus enough for one
+// path of the deepest kind: real packages hold a few, each with files in it.
+bool ZipArchivePrivate::directoryBudgetLeft(qsizetype count) const
 {
-    directories.push_back(std::unique_ptr<ZipDirectory>(new ZipDirectory(name, this)));
+    return std::size_t(count) <= directoryBudget - directories.size();
+}
+
+ZipDirectory *ZipArchivePrivate::addDirectory(ZipDirectory *parent, QStringView name)
+{
+    directories.push_back(std::unique_ptr<ZipDirectory>(new ZipDirectory(keepName(name), this)));
     ZipDirectory *directory = directories.back().get();
     link(parent, directory);
     return directory;
+}
+
+// A copy of name that lives as long as the archive.
+QStringView ZipArchivePrivate::keepName(QStringView name)
+{
+    if (name.size() > nameBlockLeft) {
+        const qsizetype size = std::max(nameBlockSize, name.size());
+        nameBlocks.push_back(std::unique_ptr<char16_t[]>(new char16_t[std::size_t(size)]));
+        nameCursor = nameBlocks.back().get();
+        nameBlockLeft = size;
+    }
+    char16_t *kept = std::copy(name.utf16(), name.utf16() + name.size(), nameCursor) - name.size();
+    nameCursor += name.size();
+    nameBlockLeft -= name.size();
+    return QStringView(kept, name.size());
 }
 
 void ZipArchivePrivate::link(ZipDirectory *parent, ZipEntry *entry)
@@ -497,7 +723,7 @@ ZipEntry *ZipArchivePrivate::find(const ZipDirectory *directory, QStringView nam
     if (indexed)
         return index.value(ZipEntryKey {directory, name});
     for (ZipEntry *entry = directory->m_first; entry; entry = entry->m_next) {
-        const QString &candidate = entry->name();
+        const QStringView candidate = entry->name();
         if (candidate.size() == name.size()
             && std::memcmp(
                    candidate.constData(), name.data(), std::size_t(name.size()) * sizeof(QChar))
@@ -509,11 +735,10 @@ ZipEntry *ZipArchivePrivate::find(const ZipDirectory *directory, QStringView nam
 
 // Fills content with the entry's whole, verified data; the reason when it cannot.
 const char *ZipArchivePrivate::readEntry(
-    std::size_t recordOffset, qint64 sizeLimit, QByteArray &content) const
+    std::size_t recordOffset, quint64 end, qint64 sizeLimit, QByteArray &content) const
 {
     ZipRecord record;
-    if (const char *failure = readRecord(centralDirectory.constData() + recordOffset,
-            quint64(centralDirectory.size()) - recordOffset, record))
+    if (const char *failure = recordAt(recordOffset, record))
         return failure;
     if (record.damagedZip64Extra)
         return "Damaged ZIP64 extra field";
@@ -532,21 +757,27 @@ const char *ZipArchivePrivate::readEntry(
         return "Uncompressed size mismatch";
 
     // The local header, its copy of the name and the data lie before the central directory.
-    QVarLengthArray<char, 256> header(qsizetype(LocalHeaderSize + record.nameLength));
-    if (!fits(record.localHeaderOffset, quint64(header.size()), centralDirectoryOffset))
+    const quint64 headerSize = LocalHeaderSize + record.nameLength;
+    if (!fits(record.localHeaderOffset, headerSize, centralDirectoryOffset))
         return "Entry data out of range";
-    if (!readAt(record.localHeaderOffset, header.data(), quint64(header.size()))
-        || read32(header.constData()) != LocalHeaderSignature)
+    QVarLengthArray<char, 256> scratch(inMemory ? 0 : qsizetype(headerSize));
+    const char *header = bytesAt(record.localHeaderOffset, headerSize, scratch.data());
+    if (!header || read32(header) != LocalHeaderSignature)
         return "Missing local header";
     // Sizes and CRC are not compared: with flag bit 3 the local header may hold zeros.
-    if (read16(header.constData() + 8) != record.method
-        || read16(header.constData() + 26) != record.nameLength
-        || std::memcmp(header.constData() + LocalHeaderSize, record.name, record.nameLength) != 0)
+    if (read16(header + 8) != record.method || read16(header + 26) != record.nameLength
+        || std::memcmp(header + LocalHeaderSize, record.name, record.nameLength) != 0)
         return "Local header mismatch";
-    const quint64 dataOffset = record.localHeaderOffset + LocalHeaderSize + record.nameLength
-        + read16(header.constData() + 28);
+    const quint64 dataOffset = record.localHeaderOffset + headerSize + read16(header + 28);
     if (!fits(dataOffset, record.compressedSize, centralDirectoryOffset))
         return "Entry data out of range";
+    if (!fits(dataOffset, record.compressedSize, end))
+        return "Entry overlaps another entry";
+    if (record.method == MethodDeflated) {
+        if (record.uncompressedSize > quint64(MaximumInflatedBytes - inflatedBytes))
+            return "Archive inflation budget spent";
+        inflatedBytes += qint64(record.uncompressedSize);
+    }
 
     content = QByteArray(qsizetype(record.uncompressedSize), Qt::Uninitialized);
     if (record.method == MethodDeflated) {
@@ -563,14 +794,10 @@ const char *ZipArchivePrivate::readEntry(
 const char *ZipArchivePrivate::inflateEntry(
     const ZipRecord &record, quint64 dataOffset, QByteArray &content) const
 {
-    z_stream stream = {};
-    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+    z_stream *const inflater = threadInflater();
+    if (!inflater)
         return "Cannot start decompression";
-    struct StreamEnd
-    {
-        z_stream &stream;
-        ~StreamEnd() { inflateEnd(&stream); }
-    } streamEnd {stream};
+    z_stream &stream = *inflater;
 
     // zlib refuses a null output pointer even when there is no room to write.
     Bytef noOutput = 0;
@@ -614,7 +841,7 @@ const char *ZipArchivePrivate::inflateEntry(
     return nullptr;
 }
 
-ZipEntry::ZipEntry(const QString &name, bool isDirectory)
+ZipEntry::ZipEntry(QStringView name, bool isDirectory)
     : m_name(name)
     , m_isDirectory(isDirectory)
 { }
@@ -629,7 +856,7 @@ const ZipFile *ZipEntry::toFile() const
     return m_isDirectory ? nullptr : static_cast<const ZipFile *>(this);
 }
 
-ZipDirectory::ZipDirectory(const QString &name, const ZipArchivePrivate *archive)
+ZipDirectory::ZipDirectory(QStringView name, const ZipArchivePrivate *archive)
     : ZipEntry(name, true)
     , m_archive(archive)
 { }
@@ -652,28 +879,44 @@ QStringList ZipDirectory::entries() const
     QStringList names;
     names.reserve(m_count);
     for (const ZipEntry *entry = m_first; entry; entry = entry->m_next)
-        names.append(entry->name());
+        names.append(entry->name().toString());
     return names;
 }
 
 ZipFile::ZipFile()
-    : ZipEntry(QString(), false)
+    : ZipEntry(QStringView(), false)
 { }
 
 ZipFile::~ZipFile() = default;
 
+bool ZipFile::readContent(QByteArray &content, QString *errorString, qint64 sizeLimit) const
+{
+    if (const char *failure = m_archive->readEntry(m_record, m_end, sizeLimit, content)) {
+        if (errorString)
+            *errorString = QString::fromLatin1(failure);
+        content = QByteArray();
+        return false;
+    }
+    return true;
+}
+
 std::unique_ptr<QIODevice> ZipFile::createDevice(QString *errorString, qint64 sizeLimit) const
 {
     QByteArray content;
-    if (const char *failure = m_archive->readEntry(m_record, sizeLimit, content)) {
-        if (errorString)
-            *errorString = QString::fromLatin1(failure);
+    if (!readContent(content, errorString, sizeLimit))
         return nullptr;
-    }
     auto buffer = std::make_unique<QBuffer>();
     buffer->setData(content);
     buffer->open(QIODevice::ReadOnly);
     return buffer;
+}
+
+qint64 ZipFile::declaredSize() const
+{
+    ZipRecord record;
+    if (m_archive->recordAt(m_record, record) || record.damagedZip64Extra)
+        return 0;
+    return qint64(std::min<quint64>(record.uncompressedSize, std::numeric_limits<qint64>::max()));
 }
 
 QByteArray readToEnd(QIODevice &device)
@@ -685,8 +928,19 @@ QByteArray readToEnd(QIODevice &device)
     return buffer->data();
 }
 
+QByteArray ownedBytes(const QByteArray &data)
+{
+    // Raw data has no allocation behind it, and so no capacity; for an empty array a
+    // copy costs nothing either.
+    return data.capacity() > 0 ? data : QByteArray(data.constData(), data.size());
+}
+
 ZipArchive::ZipArchive(QIODevice *device)
     : d(std::make_unique<ZipArchivePrivate>(device))
+{ }
+
+ZipArchive::ZipArchive(const QByteArray &bytes)
+    : d(std::make_unique<ZipArchivePrivate>(bytes))
 { }
 
 ZipArchive::~ZipArchive() = default;
@@ -707,7 +961,29 @@ QString ZipArchive::errorString() const
 
 const ZipDirectory *ZipArchive::rootDirectory() const
 {
-    return d->directories.empty() ? nullptr : d->directories.front().get();
+    return d->opened ? &d->root : nullptr;
+}
+
+QStringList ZipArchive::unplacedEntries() const
+{
+    QStringList names;
+    names.reserve(qsizetype(d->unplaced.size()));
+    TreeScratch scratch;
+    for (const std::size_t position : d->unplaced) {
+        ZipRecord record;
+        // Read once already at open, so it cannot fail now.
+        d->recordAt(position, record);
+        names.append(
+            scratch
+                .decode(QByteArrayView(record.name, record.nameLength), record.flags & Utf8NameFlag)
+                .toString());
+    }
+    return names;
+}
+
+qint64 ZipArchive::inflatedBytes() const
+{
+    return d->inflatedBytes;
 }
 
 } // namespace Ostrel

@@ -4,6 +4,7 @@
 #include "zipwriter.h"
 
 #include <QBuffer>
+#include <QRegularExpression>
 #include <QTest>
 #include <QtEndian>
 
@@ -60,6 +61,8 @@ public:
     bool isOpen() const { return m_isOpen; }
     QString errorString() const { return m_archive.errorString(); }
     const ZipDirectory *root() const { return m_archive.rootDirectory(); }
+    QStringList unplaced() const { return m_archive.unplacedEntries(); }
+    qint64 inflatedBytes() const { return m_archive.inflatedBytes(); }
     QIODevice &device() { return *m_device; }
 
 private:
@@ -214,6 +217,37 @@ void addTreeRow(const char *name, const Values &...values)
     }
 }
 
+// How many directories the tree holds below root.
+int directoryCount(const ZipDirectory *root)
+{
+    int count = 0;
+    QList<const ZipDirectory *> pending {root};
+    while (!pending.isEmpty()) {
+        const ZipDirectory *directory = pending.takeLast();
+        for (const QString &name : directory->entries()) {
+            if (const ZipDirectory *subdirectory = directory->entry(name)->toDirectory()) {
+                pending.append(subdirectory);
+                ++count;
+            }
+        }
+    }
+    return count;
+}
+
+// "a/a/.../a" of depth components after prefix.
+QByteArray nested(const QByteArray &prefix, int depth)
+{
+    return prefix + QByteArray("/a").repeated(depth);
+}
+
+QStringList latin1Strings(const QList<QByteArray> &texts)
+{
+    QStringList list;
+    for (const QByteArray &text : texts)
+        list.append(QString::fromLatin1(text));
+    return list;
+}
+
 enum EntryKind { NoEntry, FileEntry, DirectoryEntry };
 enum DeviceKind { NoDevice, ClosedDevice, SequentialDevice, ReadableDevice };
 
@@ -230,6 +264,10 @@ private Q_SLOTS:
     void lookup();
     void duplicateFirstWins_data();
     void duplicateFirstWins();
+    void unplacedEntries_data();
+    void unplacedEntries();
+    void treeBounds_data();
+    void treeBounds();
     void content_data();
     void content();
     void names_data();
@@ -238,6 +276,9 @@ private Q_SLOTS:
     void brokenArchives();
     void unreadableEntries_data();
     void unreadableEntries();
+    void overlappingEntries_data();
+    void overlappingEntries();
+    void inflationBudget();
     void unusableDevices_data();
     void unusableDevices();
     void openTwice();
@@ -373,7 +414,7 @@ void tst_ZipArchive::lookup()
         QVERIFY(!entry->isDirectory());
         QCOMPARE(entry->toFile(), file);
         QVERIFY(!entry->toDirectory());
-        QCOMPARE(entry->name(), name);
+        QCOMPARE(entry->name().toString(), name);
         break;
     case DirectoryEntry:
         QVERIFY(entry);
@@ -381,7 +422,7 @@ void tst_ZipArchive::lookup()
         QVERIFY(entry->toDirectory());
         QVERIFY(!entry->toFile());
         QVERIFY(!file);
-        QCOMPARE(entry->name(), name);
+        QCOMPARE(entry->name().toString(), name);
         break;
     }
 }
@@ -418,6 +459,105 @@ void tst_ZipArchive::duplicateFirstWins()
     const std::optional<QByteArray> content = contentOf(fileAt(archive.root(), path));
     QVERIFY(content);
     QCOMPARE(*content, expected);
+}
+
+void tst_ZipArchive::unplacedEntries_data()
+{
+    QTest::addColumn<QList<QByteArray>>("names");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<bool>("padded");
+
+    using Names = QList<QByteArray>;
+    addTreeRow("none in a well-formed archive", Names {"pass.json", "de.lproj/", "de.lproj/a"},
+        QStringList());
+    addTreeRow("later duplicates, in central-directory order",
+        Names {"pass.json", "icon.png", "icon.png", "pass.json"},
+        strings({"icon.png", "pass.json"}));
+    addTreeRow("duplicate through a doubled slash", Names {"d/pass.strings", "d//pass.strings"},
+        strings({"d//pass.strings"}));
+    addTreeRow("path through a file", Names {"icon.png", "icon.png/evil.png"},
+        strings({"icon.png/evil.png"}));
+    addTreeRow("deep path through a file", Names {"a/b", "a/b/c/d"}, strings({"a/b/c/d"}));
+    addTreeRow("directory entry where a file stands", Names {"x", "x/"}, strings({"x/"}));
+    addTreeRow("file where a directory stands", Names {"a/b", "a"}, strings({"a"}));
+    addTreeRow("directory entries for an existing directory merge with it",
+        Names {"d/x", "d/", "d/"}, QStringList());
+    addTreeRow("names of only slashes name the root", Names {"/", "//", "x"}, QStringList());
+}
+
+void tst_ZipArchive::unplacedEntries()
+{
+    QFETCH(QList<QByteArray>, names);
+    QFETCH(QStringList, expected);
+    QFETCH(bool, padded);
+
+    const OpenedArchive archive(archiveOf(names, padded));
+    QVERIFY2(archive.isOpen(), qPrintable(archive.errorString()));
+    QCOMPARE(archive.unplaced(), expected);
+}
+
+void tst_ZipArchive::treeBounds_data()
+{
+    QTest::addColumn<QList<QByteArray>>("names");
+    QTest::addColumn<int>("directories");
+    QTest::addColumn<int>("unplaced"); // the last ones of names
+    QTest::addColumn<QString>("warning");
+
+    const QString none;
+    const auto ignoring = [](int count) {
+        return QStringLiteral("Ignoring %1 ZIP entries whose names are too long or too deeply "
+                              "nested")
+            .arg(count);
+    };
+    const QByteArray longest = 'a' + QByteArray(MaximumTreeNameLength - 1, 'x');
+    QTest::newRow("name at the length bound: placed")
+        << QList<QByteArray> {"d/" + longest.mid(2)} << 1 << 0 << none;
+    QTest::newRow("name over the length bound: left out")
+        << QList<QByteArray> {"d/" + longest.mid(1)} << 0 << 1 << ignoring(1);
+    QTest::newRow("path at the depth bound: placed")
+        << QList<QByteArray> {nested("d", int(MaximumTreeDepth) - 1)} << int(MaximumTreeDepth) - 1
+        << 0 << none;
+    QTest::newRow("path over the depth bound: left out")
+        << QList<QByteArray> {nested("d", int(MaximumTreeDepth))} << 0 << 1 << ignoring(1);
+    QTest::newRow("directory entry over the depth bound: left out")
+        << QList<QByteArray> {nested("d", int(MaximumTreeDepth)) + '/'} << 0 << 1 << ignoring(1);
+    {
+        // Each would nest a directory every two bytes: 32 765 of them for each name.
+        QList<QByteArray> names {"pass.json"};
+        for (int i = 0; i < 8; ++i)
+            names.append(nested('i' + QByteArray::number(i), 32765));
+        QTest::newRow("names of 64 KiB: left out, no directories")
+            << names << 0 << 8 << ignoring(8);
+    }
+    {
+        // Short paths at the depth bound, each in a folder of its own: 31 directories a
+        // record. The tree stops at as many directories as records, plus the depth bound.
+        QList<QByteArray> names;
+        for (int i = 0; i < 1000; ++i)
+            names.append(nested(QByteArray::number(i), int(MaximumTreeDepth) - 1));
+        const int placed = (1000 + int(MaximumTreeDepth)) / (int(MaximumTreeDepth) - 1);
+        QTest::newRow("1 000 paths in folders of their own: directories bounded by the records")
+            << names << placed * (int(MaximumTreeDepth) - 1) << 1000 - placed
+            << ignoring(1000 - placed);
+    }
+}
+
+void tst_ZipArchive::treeBounds()
+{
+    QFETCH(QList<QByteArray>, names);
+    QFETCH(int, directories);
+    QFETCH(int, unplaced);
+    QFETCH(QString, warning);
+
+    if (warning.isEmpty())
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+    else
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
+    const OpenedArchive archive(archiveOf(names, false));
+    QVERIFY2(archive.isOpen(), qPrintable(archive.errorString()));
+    QCOMPARE(directoryCount(archive.root()), directories);
+    QVERIFY(directories <= names.size() + MaximumTreeDepth);
+    QCOMPARE(archive.unplaced(), latin1Strings(names.mid(names.size() - unplaced)));
 }
 
 void tst_ZipArchive::content_data()
@@ -792,9 +932,15 @@ void tst_ZipArchive::unreadableEntries_data()
         e.data.clear();
         e.payload = QByteArray("\x00\x00\x00\xFF\xFF", 5); // a stored block, not the last
     }) << "pass.json" << QStringLiteral("Corrupt compressed data");
+    // Into the data descriptor after it, which is no entry's.
     QTest::newRow("compressed size past the stream") << broken(0, [](ZipWriter::Entry &e) {
+        e.dataDescriptor = true;
         e.compressedSize = uint32_t(ZipWriter::deflated(passJson).size() + 4);
     }) << "pass.json" << QStringLiteral("Compressed size mismatch");
+    QTest::newRow("compressed size into the next local header") << broken(
+        0, [](ZipWriter::Entry &e) {
+            e.compressedSize = uint32_t(ZipWriter::deflated(passJson).size() + 4);
+        }) << "pass.json" << QStringLiteral("Entry overlaps another entry");
     {
         QByteArray bytes = twoEntries().bytes();
         bytes[30 + qsizetype(strlen("pass.json"))] = char(0xFF); // block type 3 does not exist
@@ -816,9 +962,11 @@ void tst_ZipArchive::unreadableEntries_data()
     QTest::newRow("local header offset at another entry")
         << broken(1, [](ZipWriter::Entry &e) { e.localHeaderOffset = 0; }) << "icon.png"
         << localMismatch;
-    QTest::newRow("local header offset inside data")
-        << broken(1, [](ZipWriter::Entry &e) { e.localHeaderOffset = 5; }) << "icon.png"
-        << QStringLiteral("Missing local header");
+    QTest::newRow("local header offset inside its own data") << broken(1, [](ZipWriter::Entry &e) {
+        const qsizetype iconHeader
+            = 30 + qsizetype(strlen("pass.json")) + ZipWriter::deflated(passJson).size();
+        e.localHeaderOffset = uint32_t(iconHeader + 30 + qsizetype(strlen("icon.png")) + 5);
+    }) << "icon.png" << QStringLiteral("Missing local header");
     // Listed, but the data lies outside the archive: only that entry is lost.
     const QString outOfRange = QStringLiteral("Entry data out of range");
     QTest::newRow("local header offset past the central directory")
@@ -900,7 +1048,102 @@ void tst_ZipArchive::unreadableEntries()
             QVERIFY(content);
             QCOMPARE(*content, expected);
         }
+        // So is the next inflate on this thread, in another archive: the failed read
+        // left nothing behind in the decoder that the thread reuses.
+        const OpenedArchive healthy(twoEntries().bytes(), reading);
+        QCOMPARE(contentOf(healthy.root()->file(QStringLiteral("pass.json"))),
+            std::optional<QByteArray>(passJson));
     }
+}
+
+void tst_ZipArchive::overlappingEntries_data()
+{
+    QTest::addColumn<QByteArray>("archive");
+    QTest::addColumn<QStringList>("readable");
+    QTest::addColumn<qint64>("inflated");
+
+    const qint64 mebibyte = 1 << 20;
+    QList<QByteArray> thousand;
+    for (int i = 0; i < 1000; ++i)
+        thousand.append("e" + QByteArray::number(i));
+    QTest::newRow("1 000 entries over one deflate stream: only the last readable")
+        << Packages::sharedData({}, thousand, QByteArray(mebibyte, '\0'))
+        << QStringList {QStringLiteral("e999")} << mebibyte;
+    {
+        // icon.png's data holds the whole local entry of pass.json.
+        ZipWriter inner;
+        inner.add("pass.json", passJson, ZipWriter::Stored);
+        const QByteArray innerBytes = inner.bytes();
+        const QByteArray localEntry = innerBytes.left(centralDirectoryAt(innerBytes));
+        ZipWriter writer;
+        writer.add("icon.png", iconBytes + localEntry, ZipWriter::Stored);
+        writer.entry(writer.add("pass.json", passJson, ZipWriter::Stored)).localHeaderOffset
+            = uint32_t(30 + qsizetype(strlen("icon.png")) + iconBytes.size());
+        QTest::newRow("local header inside another entry's data: only the inner one readable")
+            << writer.bytes() << QStringList {QStringLiteral("pass.json")} << qint64(0);
+    }
+    {
+        // One name's bytes, decoded two ways: with flag bit 11 as U+FFFD, without as U+00A0.
+        ZipWriter writer;
+        writer.add("\xFF", passJson);
+        const int second = writer.add("\xFF", passJson);
+        writer.entry(second).utf8Name = false;
+        writer.entry(second).localHeaderOffset = 0;
+        QTest::newRow("two records at one local header: only the first readable")
+            << writer.bytes() << QStringList {QStringLiteral("\uFFFD")} << qint64(passJson.size());
+    }
+}
+
+void tst_ZipArchive::overlappingEntries()
+{
+    QFETCH(QByteArray, archive);
+    QFETCH(QStringList, readable);
+    QFETCH(qint64, inflated);
+
+    for (const Reading reading : {Reading::InMemory, Reading::InChunks}) {
+        const OpenedArchive opened(archive, reading);
+        QVERIFY2(opened.isOpen(), qPrintable(opened.errorString()));
+        QStringList read;
+        for (const QString &name : opened.root()->entries()) {
+            QString error;
+            if (contentOf(opened.root()->file(name), &error))
+                read.append(name);
+            else
+                QCOMPARE(error, QStringLiteral("Entry overlaps another entry"));
+        }
+        QCOMPARE(read, readable);
+        QCOMPARE(opened.inflatedBytes(), inflated);
+    }
+}
+
+void tst_ZipArchive::inflationBudget()
+{
+    // Declared at the size cap, the least compressed data that deflate could expand to it,
+    // and damaged from its first byte: each read fails at once, but it is charged in full.
+    ZipWriter writer;
+    const int damaged = writer.add("damaged", QByteArray());
+    writer.entry(damaged).payload = QByteArray(65536, '\xFF');
+    writer.entry(damaged).uncompressedSize = uint32_t(MaximumZipEntrySize);
+    writer.add("deflated", passJson);
+    writer.add("stored", passJson, ZipWriter::Stored);
+    const OpenedArchive archive(writer.bytes());
+    QVERIFY(archive.isOpen());
+
+    const qint64 reads = MaximumInflatedBytes / MaximumZipEntrySize;
+    for (qint64 i = 0; i < reads; ++i) {
+        QString error;
+        QVERIFY(!contentOf(archive.root()->file(QStringLiteral("damaged")), &error));
+        QCOMPARE(error, QStringLiteral("Corrupt compressed data"));
+    }
+    QCOMPARE(archive.inflatedBytes(), MaximumInflatedBytes);
+    QString error;
+    QVERIFY(!contentOf(archive.root()->file(QStringLiteral("deflated")), &error));
+    QCOMPARE(error, QStringLiteral("Archive inflation budget spent"));
+    QVERIFY(!contentOf(archive.root()->file(QStringLiteral("damaged")), &error));
+    QCOMPARE(error, QStringLiteral("Archive inflation budget spent"));
+    // Stored data costs no more than the archive's own size.
+    QCOMPARE(contentOf(archive.root()->file(QStringLiteral("stored"))), passJson);
+    QCOMPARE(archive.inflatedBytes(), MaximumInflatedBytes);
 }
 
 // A device that can only be read front to back.

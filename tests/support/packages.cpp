@@ -182,7 +182,8 @@ QByteArray richPassJson(const QByteArray &style)
   ],
   "semantics": {
     "seats": [
-      {"seatSection": "section", "seatRow": "12", "seatNumber": "A", "seatAisle": "aisle", "seatLevel": "2"},
+      {"seatSection": "section", "seatRow": "12", "seatNumber": "A", "seatAisle": "aisle", "seatLevel": "2",
+       "seatIdentifier": "S-12A", "seatType": "window", "seatDescription": "legroom", "seatSectionColor": "rgb(0, 90, 60)"},
       {"seatNumber": "B"},
       "seat"
     ]
@@ -235,6 +236,8 @@ QList<QPair<QByteArray, QByteArray>> richMembers(const QByteArray &style)
 "terms" = "Terms";
 "section" = "Section";
 "aisle" = "Aisle";
+"window" = "Window";
+"legroom" = "Extra legroom";
 "alt" = "Ticket";
 "gate_opens" = "The gate opens";
 )strings";
@@ -243,6 +246,8 @@ QList<QPair<QByteArray, QByteArray>> richMembers(const QByteArray &style)
 "gate" = "Gleis";
 "seat" = "Platz";
 "economy" = "Zweite Klasse";
+"window" = "Fenster";
+"legroom" = "Mehr Beinfreiheit";
 "empty" = "";
 )";
     QList<QPair<QByteArray, QByteArray>> members = {
@@ -268,6 +273,146 @@ QByteArray richPass(const QByteArray &style)
         writer.addDirectory("de.lproj");
         writer.entry(1).dataDescriptor = true;
     });
+}
+
+QByteArray posterEventTicketJson()
+{
+    return R"json({
+  "formatVersion": 1,
+  "passTypeIdentifier": "pass.org.example.riverside",
+  "serialNumber": "RS-77",
+  "organizationName": "Riverside Arena",
+  "description": "season_description",
+  "eventLogoText": "event_logo",
+  "footerBackgroundColor": "rgb(0, 90, 60)",
+  "suppressHeaderDarkening": true,
+  "useAutomaticColors": true,
+  "sharingProhibited": true,
+  "preferredStyleSchemes": ["posterEventTicket", "eventTicket"],
+  "relevantDates": [
+    {"startDate": "2027-08-15T13:00:00+02:00", "endDate": "2027-08-15T18:00:00+02:00"},
+    {"startDate": "2027-08-14T15:00:00Z", "endDate": "2027-08-14T20:30:00Z"},
+    {"date": "2027-08-21T18:30:00+02:00"}
+  ],
+  "appLaunchURL": "riverside-arena://season/77",
+  "associatedStoreIdentifiers": [1234567890, "55", 6446123456],
+  "auxiliaryStoreIdentifiers": [987654321],
+  "userInfo": {"tier": "gold", "visits": [1, 2]},
+  "accessibilityURL": "tel:+49-40-5550199",
+  "addOnURL": "mailto:addons@arena.example.org",
+  "bagPolicyURL": "https://arena.example.org/bags",
+  "contactVenueWebsite": "https://arena.example.org",
+  "merchandiseURL": "ftp://arena.example.org/shop",
+  "orderFoodURL": 12,
+  "parkingInformationURL": "http://arena.example.org/parking",
+  "transferURL": "javascript:alert('transfer')",
+  "upgradeURL": "https://arena.example.org/upgrade",
+  "contactVenueEmail": "boxoffice@arena.example.org",
+  "contactVenuePhoneNumber": "+49 40 555 0100",
+  "transitProviderEmail": "desk@transit.example.org",
+  "transitProviderPhoneNumber": "+49 40 555 0200",
+  "beacons": [
+    {"proximityUUID": "3F2504E0-4F89-41D3-9A0C-0305E82C3301", "major": 4, "minor": 12, "relevantText": "Welcome"},
+    {"proximityUUID": "E2C56DB5-DFFB-48D2-B060-D0F5A71096E0", "major": 70000, "minor": -1}
+  ],
+  "nfc": {"message": "nfc-message", "encryptionPublicKey": "a2V5", "requiresAuthentication": true},
+  "featuredActions": [
+    {"identifier": "schedule", "type": "viewSchedule", "url": "https://arena.example.org/schedule"},
+    {"identifier": "trailer", "type": "watchTrailer", "url": "javascript:void(0)"}
+  ],
+  "semantics": {
+    "eventType": "PKEventTypeSports",
+    "eventName": "season_event",
+    "venueName": "venue_name",
+    "venueRegionName": "Hamburg",
+    "venueRoom": "North Stand",
+    "eventStartDate": "2027-08-14T18:30:00+02:00",
+    "performerNames": ["Riverside SC", "Harbour Vikings"],
+    "venuePlaceID": "I52A0B1C2D3E4F5A6"
+  },
+  "eventTicket": {
+    "primaryFields": [{"key": "season", "label": "season_label", "value": "2027/28"}],
+    "secondaryFields": [{"key": "seat", "label": "Seat", "value": "N2 14/7"}],
+    "additionalInfoFields": [
+      {"key": "doors", "label": "doors_label", "value": "90 minutes before kick-off"},
+      {"key": "hotline", "label": "Hotline", "value": "+49 40 555 0100", "dataDetectorTypes": ["PKDataDetectorTypePhoneNumber"]},
+      {"key": "rules", "label": "Rules", "value": "see site", "attributedValue": "rules_markup", "dataDetectorTypes": []},
+      {"key": "gate", "label": "Gate", "value": "North", "semantics": {"venueEntranceGate": "gate_north"}}
+    ],
+    "footerFields": [{"key": "footer", "value": "Enjoy the match"}]
+  },
+  "upcomingPassInformation": [
+    {
+      "identifier": "match-01",
+      "name": "match_one",
+      "type": "event",
+      "isActive": true,
+      "dateInformation": {"date": "2027-08-14T16:30:00Z", "timeZone": "Europe/Berlin", "ignoreTimeComponents": false, "isAllDay": false, "isUnannounced": false, "isUndetermined": false},
+      "semantics": {
+        "venueName": "venue_name",
+        "awayTeamName": "Harbour Vikings",
+        "venueLocation": {"latitude": 53.5461, "longitude": 9.9661},
+        "seats": [{"seatSection": "N2", "seatRow": "row_label", "seatNumber": "7"}]
+      },
+      "additionalInfoFields": [{"key": "kickoff", "label": "kickoff_label", "value": "18:30"}],
+      "backFields": [{"key": "terms", "label": "Terms", "value": "Valid for this match only."}],
+      "URLs": {
+        "transferURL": "javascript:alert(2)",
+        "merchandiseURL": "https://arena.example.org/shop/match-01",
+        "bagPolicyURL": "https://arena.example.org/bags",
+        "contactVenueEmail": "match@arena.example.org",
+        "contactVenuePhoneNumber": "+49 40 555 0101"
+      },
+      "images": {
+        "headerImage": {
+          "URLs": [
+            {"URL": "https://cdn.arena.example.org/match-01@2x.png", "SHA256": "9f2c1a5e", "scale": 2, "size": 180000},
+            {"URL": "http://cdn.arena.example.org/match-01.png", "SHA256": "00"},
+            {"URL": "file:///etc/passwd", "SHA256": "01"},
+            {"URL": "https://cdn.arena.example.org/match-01.png", "SHA256": "7a"}
+          ]
+        },
+        "venueMap": {"reuseExisting": true}
+      },
+      "auxiliaryStoreIdentifiers": [6441234567]
+    },
+    {
+      "identifier": "match-02",
+      "name": "Cup round two",
+      "type": "event",
+      "dateInformation": {"isAllDay": true, "ignoreTimeComponents": true, "isUnannounced": true, "isUndetermined": true, "timeZone": "Europe/Berlin"},
+      "semantics": {"venueName": "Elbe Park", "eventStartDateInfo": {"undetermined": true}},
+      "additionalInfoFields": [{"key": "note", "value": "Date to follow"}],
+      "backFields": [{"key": "info", "label": "Info", "value": 2}],
+      "URLs": {"directionsInformationURL": "https://elbepark.example.org/directions", "sellURL": "data:text/html,sell"},
+      "images": {"headerImage": {"reuseExisting": true}, "venueMap": {"URLs": [{"URL": "https://elbepark.example.org/map.png", "SHA256": "cafe", "scale": "2", "size": 1.5}]}},
+      "auxiliaryStoreIdentifiers": "6441234567"
+    }
+  ]
+})json";
+}
+
+QByteArray posterEventTicketStrings()
+{
+    return R"strings(/* English texts of the poster event ticket. */
+"season_description" = "Season ticket";
+"event_logo" = "Riverside SC";
+"season_event" = "Home season";
+"venue_name" = "Riverside Arena";
+"season_label" = "Season";
+"doors_label" = "Doors open";
+"rules_markup" = "<a href='https://arena.example.org/rules'>Stadium rules</a> &amp; more";
+"gate_north" = "North gate";
+"match_one" = "Riverside SC v Harbour Vikings";
+"row_label" = "Row 14";
+"kickoff_label" = "Kick-off";
+)strings";
+}
+
+QByteArray posterEventTicket()
+{
+    return write({{"pass.json", posterEventTicketJson()},
+        {"en.lproj/pass.strings", posterEventTicketStrings()}, {"icon.png", png(2, 2)}});
 }
 
 QList<QPair<QByteArray, QByteArray>> baseMembers()
@@ -384,6 +529,29 @@ QByteArray entryInsideEntry()
     return writer.bytes();
 }
 
+QByteArray sharedData(const QList<QPair<QByteArray, QByteArray>> &members,
+    const QList<QByteArray> &names, const QByteArray &content)
+{
+    const QByteArray payload = ZipWriter::deflated(content);
+    const auto crc = uint32_t(
+        crc32(0, reinterpret_cast<const Bytef *>(content.constData()), uInt(content.size())));
+    qsizetype headersAfter = 0;
+    for (const QByteArray &name : names)
+        headersAfter += LocalHeaderSize + name.size();
+    return write(members, [&](ZipWriter &writer) {
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            headersAfter -= LocalHeaderSize + names[i].size();
+            // The content itself stays out of the entries, or the writer would hash it for each.
+            ZipWriter::Entry &entry = writer.entry(writer.add(names[i], QByteArray()));
+            entry.payload = i + 1 == names.size() ? payload : QByteArray();
+            entry.compressedSize = uint32_t(payload.size());
+            entry.uncompressedSize = uint32_t(content.size());
+            entry.crc = crc;
+            entry.localExtraLength = uint16_t(headersAfter);
+        }
+    });
+}
+
 QByteArray renamed(const QByteArray &name, const QByteArray &storedName)
 {
     auto members = baseMembers();
@@ -439,6 +607,20 @@ QByteArray changeMessageAmplifier(qsizetype valueSize, qsizetype placeholders)
     return ZipWriter::archive(members);
 }
 
+QByteArray sharedTranslations(int fieldCount, qsizetype placeholders, qsizetype valueSize)
+{
+    QByteArray fields;
+    for (int i = 0; i < fieldCount; ++i) {
+        fields += QByteArray(i ? "," : "") + R"({"key": "k)" + QByteArray::number(i)
+            + R"(", "value": ")" + (i % 2 ? "h" : "v") + R"(", "changeMessage": "m"})";
+    }
+    const QByteArray letters(valueSize, 'x');
+    const QByteArray table = R"("m" = ")" + QByteArray("%@").repeated(placeholders) + "\";\n"
+        + R"("v" = ")" + letters + "\";\n" + R"("h" = "<b>)" + letters + "\";\n";
+    return write({{"pass.json", R"({"generic": {"primaryFields": [)" + fields + "]}}"},
+        {"en.lproj/pass.strings", table}});
+}
+
 QByteArray manyFields(qsizetype size)
 {
     QByteArray fields;
@@ -456,6 +638,33 @@ QByteArray largePictures(uint32_t width, uint32_t height)
     for (const char *name : standardPictures)
         members.append({QByteArray(name) + "@2x.png", picture});
     return write(members);
+}
+
+QByteArray pngWithTextChunks(uint32_t width, uint32_t height, int count, qsizetype textSize)
+{
+    // A keyword, its NUL, compression method 0, then the deflated text.
+    const QByteArray text = pngChunk(
+        "zTXt", QByteArray("Comment\0\0", 9) + zlibCompressed(QByteArray(textSize, 'x')));
+    QByteArray file = png(width, height);
+    constexpr qsizetype headerEnd = 8 + 12 + 13;
+    file.insert(headerEnd, text.repeated(count));
+    return file;
+}
+
+QByteArray icoWrappingPng(uint32_t width, uint32_t height)
+{
+    const QByteArray picture = png(width, height);
+    // ICONDIR: reserved, type 1 (icon), one image. ICONDIRENTRY: width and height (0 for
+    // 256 or more), no palette, reserved, 1 plane, 32 bits, the data's size and offset.
+    QByteArray file("\0\0\1\0\1\0", 6);
+    file += char(width >= 256 ? 0 : width);
+    file += char(height >= 256 ? 0 : height);
+    file += QByteArray("\0\0\1\0\x20\0", 6);
+    QByteArray size(4, '\0');
+    qToLittleEndian(uint32_t(picture.size()), size.data());
+    QByteArray offset(4, '\0');
+    qToLittleEndian(uint32_t(6 + 16), offset.data());
+    return file + size + offset + picture;
 }
 
 QByteArray bundle(const QList<QPair<QByteArray, QByteArray>> &members)

@@ -36,6 +36,15 @@ QList<QPair<QByteArray, QByteArray>> richMembers(const QByteArray &style);
 // and a data descriptor after en.lproj/pass.strings.
 QByteArray richPass(const QByteArray &style);
 
+// A poster event ticket of the current format and its English string table: three relevant
+// intervals (the earliest second), additional info fields, semantic tags, two upcoming events
+// with every sub-object, links of every kind including refused ones, contacts, store
+// identifiers, beacons, NFC and featured actions.
+QByteArray posterEventTicketJson();
+QByteArray posterEventTicketStrings();
+// The package of those two and a 2 x 2 icon.png.
+QByteArray posterEventTicket();
+
 // A small loadable package whose parts the hostile variants below damage:
 // pass.json (stored, so that cut points are easy to place), the string table
 // en.lproj/pass.strings translating "greeting" to "Hello", and a 2 x 2 icon.png.
@@ -64,6 +73,11 @@ QByteArray dataIntoCentralDirectory();
 // A package whose icon.png holds, inside its stored data, the whole local entry of
 // pass.json that the central directory points to.
 QByteArray entryInsideEntry();
+// The members, written as basePackage() writes its own, then one entry for each of names,
+// all reading a single copy of content: each of their local headers declares an extra
+// field that runs over the next ones, up to that copy after the last.
+QByteArray sharedData(const QList<QPair<QByteArray, QByteArray>> &members,
+    const QList<QByteArray> &names, const QByteArray &content);
 // basePackage() with the member called name stored as storedName instead.
 QByteArray renamed(const QByteArray &name, const QByteArray &storedName);
 // basePackage() with a directory entry "pass.json/" in place of the file.
@@ -81,11 +95,20 @@ QByteArray longValue(qsizetype size);
 // message is placeholders times "%@"; every member deflated, so that the package
 // stays small whatever the sizes.
 QByteArray changeMessageAmplifier(qsizetype valueSize, qsizetype placeholders);
+// fieldCount primary fields, all with the change message "m", and the values "v" and "h"
+// in turn, which en.lproj/pass.strings translates to placeholders "%@", valueSize
+// letters and "<b>" followed by valueSize letters.
+QByteArray sharedTranslations(int fieldCount, qsizetype placeholders, qsizetype valueSize);
 // A generic pass whose pass.json of about size bytes is mostly empty primary fields.
 QByteArray manyFields(qsizetype size);
 // basePackage() with each of the nine standard pictures at one density a valid,
 // single-coloured PNG of width x height pixels.
 QByteArray largePictures(uint32_t width, uint32_t height);
+// png(width, height) with count zTXt chunks after its header, each inflating to textSize
+// bytes of one letter; the chunks are all alike, so a ZIP entry deflates them well.
+QByteArray pngWithTextChunks(uint32_t width, uint32_t height, int count, qsizetype textSize);
+// An ICO file whose one picture is png(width, height).
+QByteArray icoWrappingPng(uint32_t width, uint32_t height);
 // A bundle holding the members, stored or deflated.
 QByteArray bundle(const QList<QPair<QByteArray, QByteArray>> &members);
 

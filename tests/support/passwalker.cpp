@@ -3,6 +3,7 @@
 #include <field.h>
 #include <pass.h>
 #include <passes.h>
+#include <semantictags.h>
 
 #include <QImage>
 #include <QMetaMethod>
@@ -44,14 +45,34 @@ void readGadget(const QMetaObject *meta, const void *gadget)
         read(meta->property(i).readOnGadget(gadget));
     for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
         const QMetaMethod method = meta->method(i);
-        if (method.parameterCount() == 0)
+        if (method.parameterCount() == 0) {
             read(call(method, const_cast<void *>(gadget), true));
+        } else if (method.parameterCount() == 1 && method.parameterType(0) == QMetaType::Int) {
+            // A barcode's image: module sizes of nothing, a few pixels and the extremes.
+            const QByteArray type = method.parameterTypeName(0);
+            for (int value : rows) {
+                read(call(method, const_cast<void *>(gadget), true,
+                    QGenericArgument(type.constData(), &value)));
+            }
+        }
     }
+}
+
+// Every tag by name, known or not, and names no pass holds.
+void readTagsByName(const Ostrel::SemanticTags &tags)
+{
+    QStringList names = tags.tagNames();
+    names += {QString(), QStringLiteral("seats"), QStringLiteral("venuePlaceID"),
+        QStringLiteral("tagNames")};
+    for (const QString &name : std::as_const(names))
+        read(tags.value(name));
 }
 
 void read(const QVariant &value)
 {
     const QMetaType type = value.metaType();
+    if (type == QMetaType::fromType<Ostrel::SemanticTags>())
+        readTagsByName(value.value<Ostrel::SemanticTags>());
     if (type.flags() & QMetaType::IsGadget) {
         readGadget(type.metaObject(), value.constData());
     } else if (type == QMetaType::fromType<QVariantMap>()) {

@@ -10,8 +10,9 @@ namespace PassWalker {
 
 // Reads every property and calls every invokable of the pass's meta-object, and
 // of each value it hands out: pictures at densities 0 to 4 and a huge one, rows
-// -1 to 2 and the extremes, every text it reads as a key or message. Then the
-// accessors the meta-object leaves out: fields(), field() for each key, rawData().
+// -1 to 2 and the extremes (and barcode images with modules that size), every text it
+// reads as a key or message, every semantic tag by name. Then the accessors the
+// meta-object leaves out: fields(), field() for each key, rawData().
 void walk(Ostrel::Pass &pass);
 
 // Lists the bundle, loads every member as a pass and walks it.

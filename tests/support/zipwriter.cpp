@@ -96,7 +96,7 @@ QByteArray ZipWriter::bytes() const
         put32(out, entry.dataDescriptor ? 0 : compressedSize);
         put32(out, entry.localUncompressedSize.value_or(uncompressedSize));
         put16(out, uint16_t(localName.size()));
-        put16(out, 0);
+        put16(out, entry.localExtraLength.value_or(0));
         out += localName;
         out += payload;
         if (entry.dataDescriptor) {

@@ -35,6 +35,9 @@ public:
         std::optional<uint16_t> localMethod;
         std::optional<uint32_t> localUncompressedSize; // e.g. 0 where a writer leaves it out
         std::optional<uint32_t> localHeaderOffset; // where the central header says the entry is
+        // Declared in the local header with no bytes written for it, so that the entry's data
+        // offset skips whatever the writer puts next (entries sharing one copy of data).
+        std::optional<uint16_t> localExtraLength;
         uint16_t flags = 0; // extra general-purpose flag bits (1 = encrypted)
         bool utf8Name = true; // flag bit 11; without it readers guess the name's encoding
         // Sizes and offset only in a ZIP64 extra field, 0xFFFFFFFF in the central header.

@@ -2,6 +2,8 @@
 // Set OSTREL_UPDATE_GOLDEN=1 to rewrite the golden files from the current output
 // after a deliberate change; review the diff before committing it.
 #include "packages.h"
+#include "testpki.h"
+#include "toolrun.h"
 #include "zipwriter.h"
 
 #include <QCryptographicHash>
@@ -22,39 +24,9 @@ const QString goldenDir = QStringLiteral(GOLDEN_DIR);
 // The English reader of the goldens: en-US formatting, whatever the machine's locale.
 const QStringList english = {QStringLiteral("--language"), QStringLiteral("en-US")};
 
-struct Run
-{
-    QProcess::ExitStatus exitStatus = QProcess::CrashExit;
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
 Run inspect(const QStringList &arguments, const QString &workingDirectory = sampleDir)
 {
-    // Dates of local time and the system's UI languages must not depend on the machine.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
-    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-    environment.remove(QStringLiteral("LC_ALL"));
-    environment.remove(QStringLiteral("LANGUAGE"));
-    environment.remove(QStringLiteral("QT_LOGGING_RULES"));
-
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(workingDirectory);
-    process.start(QStringLiteral(INSPECTOR), arguments);
-    Run run;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.exitStatus = process.exitStatus();
-    run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
+    return runTool(QStringLiteral(INSPECTOR), arguments, workingDirectory);
 }
 
 QStringList lines(const QByteArray &text)
@@ -123,17 +95,39 @@ const char *const passKeys[] = {"file", "bundle", "member", "type", "transitType
     "hasLabelColor", "labelColor", "preferredStyleSchemes", "semanticTags", "webServiceUrl",
     "passUpdateUrl", "hasAuthenticationToken", "maximumDistance", "headerFields", "primaryFields",
     "secondaryFields", "auxiliaryFields", "auxiliaryFieldsRowCount", "backFields", "barcodes",
-    "locations", "seats", "pictures", "verification"};
+    "locations", "seats", "pictures", "verification", "relevantDates", "additionalInfoFields",
+    "footerFields", "hasPosterGenericStyle", "semantics", "upcomingEvents", "links",
+    "contactVenueEmail", "contactVenuePhoneNumber", "transitProviderEmail",
+    "transitProviderPhoneNumber", "appLaunchUrl", "associatedStoreIdentifiers",
+    "auxiliaryStoreIdentifiers", "userInfo", "isSharingProhibited", "beacons", "hasNfc",
+    "nfcRequiresAuthentication", "eventLogoText", "hasFooterBackgroundColor",
+    "footerBackgroundColor", "suppressesHeaderDarkening", "usesAutomaticColors", "featuredActions"};
 const char *const fieldKeys[] = {"key", "label", "value", "valueDisplayString", "changeMessage",
-    "textAlignment", "currencyCode", "row", "isRichText"};
-const char *const barcodeKeys[] = {"format", "message", "messageEncoding", "alternativeText"};
+    "textAlignment", "currencyCode", "row", "isRichText", "semantics", "dataDetectorTypes",
+    "attributedValue", "attributedValuePlainText"};
+const char *const barcodeKeys[]
+    = {"format", "message", "messageEncoding", "alternativeText", "symbolSize", "symbolError"};
 const char *const locationKeys[] = {"latitude", "longitude", "altitude", "relevantText"};
-const char *const seatKeys[]
-    = {"seatSection", "seatRow", "seatNumber", "seatAisle", "seatLevel", "airplaneSeat"};
+const char *const seatKeys[] = {"seatSection", "seatRow", "seatNumber", "seatAisle", "seatLevel",
+    "airplaneSeat", "seatIdentifier", "seatType", "seatDescription", "seatSectionColor"};
 const char *const pictureKeys[] = {"density", "width", "height"};
+const char *const intervalKeys[] = {"startDate", "endDate"};
+const char *const linkKeys[] = {"key", "url"};
+const char *const beaconKeys[] = {"proximityUuid", "majorNumber", "minorNumber", "relevantText"};
+const char *const actionKeys[] = {"identifier", "type", "url"};
+const char *const eventKeys[] = {"identifier", "name", "type", "isActive", "dateInformation",
+    "semantics", "additionalInfoFields", "backFields", "links", "contactVenueEmail",
+    "contactVenuePhoneNumber", "headerImage", "venueMap", "auxiliaryStoreIdentifiers"};
+const char *const dateInformationKeys[]
+    = {"date", "timeZone", "ignoresTimeComponents", "isAllDay", "isUnannounced", "isUndetermined"};
+const char *const eventImageKeys[] = {"reusesExisting", "sources"};
+const char *const remoteImageKeys[] = {"url", "sha256", "scale", "size"};
 
 // The sample boarding pass's authentication token, which no report may show.
 const QByteArray sampleToken = QByteArrayLiteral("sample-token-not-a-secret");
+// The NFC message and key of the sample poster pass, which no report may show either.
+const QByteArrayList nfcSecrets = {QByteArrayLiteral("sample-nfc-message-not-a-secret"),
+    QByteArrayLiteral("c2FtcGxlLWtleS1ub3QtYS1rZXk=")};
 
 // manifest.json listing pass.json with the SHA-1 hash of content.
 QByteArray manifestHashing(const QByteArray &content)
@@ -175,14 +169,17 @@ private Q_SLOTS:
     void bundle();
     void verification_data();
     void verification();
-    void tokenHidden_data();
-    void tokenHidden();
+    void secretsHidden_data();
+    void secretsHidden();
     void pictures_data();
     void pictures();
+    void barcodes();
     void failures_data();
     void failures();
     void usageErrors_data();
     void usageErrors();
+    void reportBudget_data();
+    void reportBudget();
 
 private:
     QTemporaryDir fixtures;
@@ -201,13 +198,21 @@ void InspectTest::initTestCase()
 
     const QByteArray passJson = R"({"formatVersion": 1, "generic": {}})";
     const QByteArray manifest = manifestHashing(passJson);
-    const QList<QPair<QString, QByteArray>> files = {
+    QList<QPair<QString, QByteArray>> files = {
         {QStringLiteral("corrupt.pkpass"), "this is no ZIP archive"},
         {QStringLiteral("empty.pkpass"), QByteArray()},
         {QStringLiteral("no-pass-json.pkpass"),
             ZipWriter::archive({{"icon.png", "not a picture"}})},
         {QStringLiteral("damaged.pkpasses"),
             ZipWriter::archive({{"good.pkpass", generic.readAll()}, {"broken.pkpass", "garbage"}})},
+        {QStringLiteral("escape-in-member.pkpasses"),
+            ZipWriter::archive({{"\x1b]0;owned\x07.pkpass", "garbage"}})},
+        {QStringLiteral("long-values.pkpass"), Packages::sharedTranslations(100, 1, 1 << 20)},
+        {QStringLiteral("long-list.pkpass"),
+            ZipWriter::archive({{"pass.json",
+                                    R"({"eventTicket": {}, "semantics": {"performerNames": [)"
+                                        + QByteArray(R"("v",)").repeated(199) + R"("v"]}})"},
+                {"en.lproj/pass.strings", R"("v" = ")" + QByteArray(1 << 20, 'x') + "\";"}})},
         {QStringLiteral("stale-hash.pkpass"),
             ZipWriter::archive(
                 {{"pass.json", passJson}, {"manifest.json", manifestHashing("{}")}})},
@@ -218,6 +223,22 @@ void InspectTest::initTestCase()
             ZipWriter::archive(
                 {{"pass.json", passJson}, {"manifest.json", manifest}, {"\x1b[2J.txt", "x"}})},
     };
+    // A package signed through a test CA, which only --trust makes trusted.
+    using namespace TestPki;
+    const Party root = issue(authority("Test Root"), nullptr);
+    const Party intermediate = issue(authority("Test Intermediate"), &root);
+    const Party otherRoot = issue(authority("Other Root"), nullptr);
+    Signing signing;
+    signing.carried = {intermediate.certificate};
+    const QByteArray signedJson = R"({"formatVersion": 1, "passTypeIdentifier": ")"
+        + passTypeIdentifier + R"(", "teamIdentifier": ")" + teamIdentifier
+        + R"(", "serialNumber": "1", "generic": {}})";
+    files.append({QStringLiteral("test-signed.pkpass"),
+        signedPackage({{"pass.json", signedJson}}, passTypeCertificate(LeafRequest(), intermediate),
+            signing)});
+    files.append({QStringLiteral("test-root.pem"), pem(root.certificate)});
+    files.append({QStringLiteral("test-root.der"), der(root.certificate)});
+    files.append({QStringLiteral("other-root.pem"), pem(otherRoot.certificate)});
     for (const auto &[name, content] : files) {
         QFile file(fixtures.filePath(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -231,7 +252,7 @@ void InspectTest::textOutput_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("golden");
 
-    for (const char *sample : {"boarding", "coupon", "event", "generic", "storecard"}) {
+    for (const char *sample : {"boarding", "coupon", "event", "generic", "poster", "storecard"}) {
         const QString name = QLatin1String(sample);
         QTest::newRow(sample) << english + QStringList {name + QLatin1String(".pkpass")}
                               << name + QLatin1String(".txt");
@@ -287,9 +308,11 @@ void InspectTest::jsonOutput_data()
         "auxiliaryFields/2/row": 1, "auxiliaryFieldsRowCount": 2,
         "barcodes/0/format": "Aztec", "barcodes/0/messageEncoding": "iso-8859-1",
         "barcodes/0/alternativeText": "SK 417",
+        "barcodes/0/symbolSize": {"width": 27, "height": 27}, "barcodes/0/symbolError": null,
         "locations/0/latitude": 52.3667, "locations/0/altitude": null,
         "locations/0/relevantText": "Skylark flight SK 417 boards soon",
         "seats/0/seatSection": "Economy", "seats/0/airplaneSeat": "12A", "seats/0/seatAisle": null,
+        "seats/0/seatType": null, "seats/0/seatSectionColor": null,
         "pictures/icon": [{"density": 1, "width": 29, "height": 29},
                           {"density": 2, "width": 58, "height": 58}],
         "verification": null
@@ -316,6 +339,7 @@ void InspectTest::jsonOutput_data()
         "auxiliaryFields/1/value": 14, "auxiliaryFields/1/valueDisplayString": "14",
         "backFields/0/isRichText": true, "primaryFields/0/isRichText": false,
         "barcodes/1/format": "Code128", "barcodes/1/alternativeText": null,
+        "barcodes/1/symbolSize": {"width": 110, "height": 28},
         "seats/0/seatAisle": "Left", "seats/0/seatLevel": null, "seats/0/airplaneSeat": "F14",
         "pictures/background/0": {"density": 1, "width": 180, "height": 220}
     })");
@@ -326,6 +350,52 @@ void InspectTest::jsonOutput_data()
         "auxiliaryFields/1/value": 120.5, "auxiliaryFields/1/valueDisplayString": "EUR120.50",
         "backFields/0/value": 3, "backFields/1/value": "+49 30 1234567",
         "pictures/thumbnail/1": {"density": 2, "width": 180, "height": 180}
+    })");
+    QTest::newRow("poster") << QStringLiteral("poster.pkpass") << QByteArray(R"({
+        "type": "EventTicket", "relevantDate": "2027-08-14T17:00:00+02:00",
+        "relevantDates/1": {"startDate": "2027-08-15T13:00:00+02:00",
+                            "endDate": "2027-08-15T18:00:00+02:00"},
+        "relevantDates/2": {"startDate": "2027-08-21T18:30:00+02:00",
+                            "endDate": "2027-08-21T18:30:00+02:00"},
+        "additionalInfoFields/1/dataDetectorTypes": ["DetectPhoneNumbers"],
+        "additionalInfoFields/0/dataDetectorTypes": ["DetectPhoneNumbers", "DetectLinks",
+                                                     "DetectAddresses", "DetectCalendarEvents"],
+        "additionalInfoFields/2/attributedValuePlainText": "Stadium rules & bag policy",
+        "additionalInfoFields/2/semantics": {},
+        "footerFields": [], "hasPosterGenericStyle": false,
+        "seats/0/seatIdentifier": "N2-14-7", "seats/0/seatType": "Padded seat",
+        "seats/0/seatDescription": "Covered stand near the halfway line",
+        "seats/0/seatSectionColor": "#c81e2dff",
+        "semantics/eventName": "Riverside SC home season",
+        "semantics/eventStartDate": "2027-08-14T18:30:00+02:00",
+        "semantics/venueLocation": {"latitude": 53.5461, "longitude": 9.9661, "altitude": null,
+                                    "relevantText": null},
+        "semantics/tailgatingAllowed": false,
+        "semantics/wifiAccess": [{"ssid": "Arena Guest",
+                                  "password": "sample-wifi-password-not-a-secret",
+                                  "captiveToken": null, "captiveTokenAuthUrl": null}],
+        "upcomingEvents/0/name": "Riverside SC v Harbour Vikings",
+        "upcomingEvents/0/dateInformation/date": "2027-08-14T18:30:00+02:00",
+        "upcomingEvents/0/semantics/venueName": "Riverside Arena",
+        "upcomingEvents/0/semantics/seats/0/airplaneSeat": "147",
+        "upcomingEvents/0/links": [{"key": "merchandiseURL",
+                                    "url": "https://arena.example.org/shop"}],
+        "upcomingEvents/0/headerImage/sources": [{
+            "url": "https://cdn.arena.example.org/match-01@2x.png",
+            "sha256": "9f2c1a5e0b7d4c3a8e6f1b2d3c4e5f60718293a4b5c6d7e8f9a0b1c2d3e4f5a6",
+            "scale": 2, "size": 180000}],
+        "upcomingEvents/0/venueMap": {"reusesExisting": true, "sources": []},
+        "upcomingEvents/1/dateInformation/isUnannounced": true,
+        "upcomingEvents/1/dateInformation/date": null,
+        "links/3": {"key": "parkingInformationURL", "url": "http://arena.example.org/parking"},
+        "contactVenuePhoneNumber": "+49 40 555 0100", "transitProviderEmail": null,
+        "appLaunchUrl": "riverside-arena://season/RS-0042",
+        "auxiliaryStoreIdentifiers": [6441234567, 987654321],
+        "userInfo": {"memberTier": "gold"}, "isSharingProhibited": true,
+        "beacons/0/majorNumber": 4, "hasNfc": true, "nfcRequiresAuthentication": true,
+        "eventLogoText": "Riverside SC", "footerBackgroundColor": "#005a3cff",
+        "suppressesHeaderDarkening": true, "usesAutomaticColors": false,
+        "featuredActions/0/type": "viewSchedule"
     })");
     QTest::newRow("storecard") << QStringLiteral("storecard.pkpass") << QByteArray(R"({
         "type": "StoreCard", "logoText": "The Beanery", "auxiliaryFields": [],
@@ -361,10 +431,30 @@ void InspectTest::jsonOutput()
         {"barcodes", sortedKeys(barcodeKeys)},
         {"locations", sortedKeys(locationKeys)},
         {"seats", sortedKeys(seatKeys)},
+        {"relevantDates", sortedKeys(intervalKeys)},
+        {"additionalInfoFields", sortedKeys(fieldKeys)},
+        {"footerFields", sortedKeys(fieldKeys)},
+        {"upcomingEvents", sortedKeys(eventKeys)},
+        {"upcomingEvents/0/additionalInfoFields", sortedKeys(fieldKeys)},
+        {"upcomingEvents/0/backFields", sortedKeys(fieldKeys)},
+        {"upcomingEvents/0/links", sortedKeys(linkKeys)},
+        {"upcomingEvents/0/headerImage/sources", sortedKeys(remoteImageKeys)},
+        {"links", sortedKeys(linkKeys)},
+        {"beacons", sortedKeys(beaconKeys)},
+        {"featuredActions", sortedKeys(actionKeys)},
     };
     for (const auto &[list, keys] : listShapes) {
-        for (const QJsonValue &item : document.value(QLatin1String(list)).toArray())
+        for (const QJsonValue &item : at(document, QLatin1String(list)).toArray())
             QCOMPARE(item.toObject().keys(), keys);
+    }
+    const QList<QPair<const char *, QStringList>> eventShapes = {
+        {"dateInformation", sortedKeys(dateInformationKeys)},
+        {"headerImage", sortedKeys(eventImageKeys)},
+        {"venueMap", sortedKeys(eventImageKeys)},
+    };
+    for (const QJsonValue &event : document.value(QLatin1String("upcomingEvents")).toArray()) {
+        for (const auto &[member, keys] : eventShapes)
+            QCOMPARE(event.toObject().value(QLatin1String(member)).toObject().keys(), keys);
     }
     const QJsonObject pictures = document.value(QLatin1String("pictures")).toObject();
     for (const QJsonValue &densities : pictures) {
@@ -437,6 +527,8 @@ void InspectTest::bundle()
 void InspectTest::verification_data()
 {
     QTest::addColumn<QString>("package");
+    // --trust options, given with --verify.
+    QTest::addColumn<QStringList>("anchors");
     // The lines that --verify adds at the end of the text report.
     QTest::addColumn<QByteArray>("text");
     // The document's "verification" object.
@@ -444,8 +536,19 @@ void InspectTest::verification_data()
 
     // The expected documents keep the layout of JSON.
     // clang-format off
+    // A package signed through the test CA, once --trust names it.
+    const QByteArray validText
+        = "  signature:         Valid, signed by Example Tickets (team TEAM123456, "
+          "pass.org.example.ticket) at 2020-06-01T12:00:00Z; chain valid today\n"
+          "  findings:          (none)\n";
+    const QByteArray validJson
+        = R"({"status": "Valid", "passTypeIdentifier": "pass.org.example.ticket",
+              "teamIdentifier": "TEAM123456", "organizationName": "Example Tickets",
+              "signingTime": "2020-06-01T12:00:00Z", "isChainValidNow": true,
+              "findings": []})";
     QTest::newRow("unsigned sample")
         << QStringLiteral("boarding.pkpass")
+        << QStringList()
         << QByteArray("  signature:         Unsigned\n"
                       "  findings:\n"
                       "    the package has no signature\n"
@@ -457,6 +560,7 @@ void InspectTest::verification_data()
                                        "manifest.json is missing"]})");
     QTest::newRow("stale hash in the manifest of an unsigned package")
         << QStringLiteral("stale-hash.pkpass")
+        << QStringList()
         << QByteArray("  signature:         Unsigned\n"
                       "  findings:\n"
                       "    the package has no signature\n"
@@ -468,6 +572,7 @@ void InspectTest::verification_data()
                                        "pass.json changed since signing"]})");
     QTest::newRow("signature that is no CMS structure")
         << QStringLiteral("bad-signature.pkpass")
+        << QStringList()
         << QByteArray("  signature:         InvalidSignature\n"
                       "  findings:\n"
                       "    signature is not a CMS signed-data structure\n")
@@ -477,6 +582,7 @@ void InspectTest::verification_data()
                           "findings": ["signature is not a CMS signed-data structure"]})");
     QTest::newRow("terminal escape in a file name: escaped in text, kept in JSON")
         << QStringLiteral("escape-in-name.pkpass")
+        << QStringList()
         << QByteArray("  signature:         Unsigned\n"
                       "  findings:\n"
                       "    the package has no signature\n"
@@ -486,27 +592,55 @@ void InspectTest::verification_data()
                           "isChainValidNow": false,
                           "findings": ["the package has no signature",
                                        "\u001b[2J.txt is not in the manifest"]})");
+    QTest::newRow("signed through a test CA, not trusted")
+        << QStringLiteral("test-signed.pkpass")
+        << QStringList()
+        << QByteArray("  signature:         UntrustedSigner, claims to be signed by Example Tickets "
+                      "(team TEAM123456, pass.org.example.ticket) at 2020-06-01T12:00:00Z; chain "
+                      "not valid today\n"
+                      "  findings:\n"
+                      "    the signer's certificate chain is not valid at signing time: \"Test "
+                      "Intermediate\" was issued by \"Test Root\", which is neither trusted nor "
+                      "known\n")
+        << QByteArray(R"({"status": "UntrustedSigner", "passTypeIdentifier": "pass.org.example.ticket",
+                          "teamIdentifier": "TEAM123456", "organizationName": "Example Tickets",
+                          "signingTime": "2020-06-01T12:00:00Z", "isChainValidNow": false,
+                          "findings": ["the signer's certificate chain is not valid at signing time: \"Test Intermediate\" was issued by \"Test Root\", which is neither trusted nor known"]})");
+    QTest::newRow("signed through a test CA that --trust names")
+        << QStringLiteral("test-signed.pkpass")
+        << QStringList {QStringLiteral("--trust"), QStringLiteral("test-root.pem")}
+        << validText
+        << validJson;
+    QTest::newRow("signed through a test CA, trusted in DER beside another CA")
+        << QStringLiteral("test-signed.pkpass")
+        << QStringList {QStringLiteral("--trust"), QStringLiteral("other-root.pem"),
+                        QStringLiteral("--trust=test-root.der")}
+        << validText
+        << validJson;
     // clang-format on
 }
 
 void InspectTest::verification()
 {
     QFETCH(QString, package);
+    QFETCH(QStringList, anchors);
     QFETCH(QByteArray, text);
     QFETCH(QByteArray, json);
 
     // The report of the pass itself stays as it was, with the result after it.
     const Run plain = inspect(english + QStringList {package}, fixtures.path());
-    const Run verified
-        = inspect(english + QStringList {QStringLiteral("--verify"), package}, fixtures.path());
+    const Run verified = inspect(
+        english + QStringList {QStringLiteral("--verify")} + anchors + QStringList {package},
+        fixtures.path());
     QCOMPARE(verified.exitStatus, QProcess::NormalExit);
     QCOMPARE(verified.err, QByteArray());
     QCOMPARE(verified.exitCode, 0);
     QCOMPARE(lines(verified.out), lines(plain.out + text));
 
-    const Run jsonRun = inspect(
-        english + QStringList {QStringLiteral("--verify"), QStringLiteral("--json"), package},
-        fixtures.path());
+    const Run jsonRun
+        = inspect(english + QStringList {QStringLiteral("--verify"), QStringLiteral("--json")}
+                + anchors + QStringList {package},
+            fixtures.path());
     QCOMPARE(jsonRun.exitStatus, QProcess::NormalExit);
     QCOMPARE(jsonRun.err, QByteArray());
     QCOMPARE(jsonRun.exitCode, 0);
@@ -517,36 +651,53 @@ void InspectTest::verification()
     QCOMPARE(jsonText(result), jsonText(QJsonDocument::fromJson(json).object()));
 }
 
-void InspectTest::tokenHidden_data()
+void InspectTest::secretsHidden_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    // What the report says in its place.
+    // What the report says in their place.
     QTest::addColumn<QString>("shown");
+    // What it must not show anywhere.
+    QTest::addColumn<QByteArrayList>("secrets");
 
-    const QString boarding = QStringLiteral("boarding.pkpass");
     const QString json = QStringLiteral("--json");
     const QString verify = QStringLiteral("--verify");
-    const QString textForm = QStringLiteral("\n  auth token:        (set)\n");
-    const QString jsonForm = QStringLiteral(R"(,"hasAuthenticationToken":true,)");
-    QTest::newRow("text") << QStringList {boarding} << textForm;
-    QTest::newRow("JSON") << QStringList {json, boarding} << jsonForm;
-    QTest::newRow("text, verified") << QStringList {verify, boarding} << textForm;
-    QTest::newRow("JSON, verified") << QStringList {verify, json, boarding} << jsonForm;
-    QTest::newRow("bundle member, verified")
-        << QStringList {verify, QStringLiteral("samples.pkpasses")} << textForm;
+    const QString boarding = QStringLiteral("boarding.pkpass");
+    const QString tokenText = QStringLiteral("\n  auth token:        (set)\n");
+    const QString tokenJson = QStringLiteral(R"(,"hasAuthenticationToken":true,)");
+    const QByteArrayList token = {sampleToken};
+    QTest::newRow("token, text") << QStringList {boarding} << tokenText << token;
+    QTest::newRow("token, JSON") << QStringList {json, boarding} << tokenJson << token;
+    QTest::newRow("token, text, verified") << QStringList {verify, boarding} << tokenText << token;
+    QTest::newRow("token, JSON, verified")
+        << QStringList {verify, json, boarding} << tokenJson << token;
+    QTest::newRow("token of a bundle member, verified")
+        << QStringList {verify, QStringLiteral("samples.pkpasses")} << tokenText << token;
+
+    const QString poster = QStringLiteral("poster.pkpass");
+    const QString nfcText
+        = QStringLiteral("\n  NFC:               (set), authentication required\n");
+    const QString nfcJson = QStringLiteral(R"(,"hasNfc":true,"nfcRequiresAuthentication":true,)");
+    QTest::newRow("NFC, text") << QStringList {poster} << nfcText << nfcSecrets;
+    QTest::newRow("NFC, JSON") << QStringList {json, poster} << nfcJson << nfcSecrets;
+    QTest::newRow("NFC, text, verified") << QStringList {verify, poster} << nfcText << nfcSecrets;
+    QTest::newRow("NFC, JSON, verified")
+        << QStringList {verify, json, poster} << nfcJson << nfcSecrets;
 }
 
-void InspectTest::tokenHidden()
+void InspectTest::secretsHidden()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, shown);
+    QFETCH(QByteArrayList, secrets);
 
     const Run run = inspect(english + arguments);
     QCOMPARE(run.exitStatus, QProcess::NormalExit);
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(QString::fromUtf8(run.out).contains(shown), qPrintable(shown));
-    QVERIFY(!run.out.contains(sampleToken));
-    QVERIFY(!run.err.contains(sampleToken));
+    for (const QByteArray &secret : secrets) {
+        QVERIFY2(!run.out.contains(secret), secret.constData());
+        QVERIFY2(!run.err.contains(secret), secret.constData());
+    }
 }
 
 void InspectTest::pictures_data()
@@ -613,6 +764,50 @@ void InspectTest::pictures()
         jsonText(QJsonDocument::fromJson(expected).object()));
 }
 
+void InspectTest::barcodes()
+{
+    // One barcode that draws and two that cannot, the reason printed in their place; the
+    // inspector asks the library, which logs nothing when asked.
+    QFile file(fixtures.filePath(QStringLiteral("barcodes.pkpass")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(ZipWriter::archive({{"pass.json", R"({"formatVersion": 1, "generic": {},
+        "barcodes": [{"format": "PKBarcodeFormatQR", "message": "M-1"},
+                     {"format": "PKBarcodeFormatCode128", "message": "Caf\u00e9",
+                      "messageEncoding": "iso-8859-1"},
+                     {"format": "PKBarcodeFormatEAN13", "message": ""}]})"}}));
+    file.close();
+
+    const Run text = inspect({file.fileName()});
+    QCOMPARE(text.exitStatus, QProcess::NormalExit);
+    QCOMPARE(text.err, QByteArray());
+    QCOMPARE(text.exitCode, 0);
+    const QStringList expected = {QStringLiteral("  barcodes:"),
+        QStringLiteral("    QR: M-1 (29x29 modules)"),
+        QStringLiteral("    Code128: Café (iso-8859-1, cannot be drawn: Code 128 carries only "
+                       "ASCII characters, not U+00E9 (é).)"),
+        QStringLiteral("    EAN13: (no message) (cannot be drawn: The barcode has no message.)")};
+    const QStringList output = lines(text.out);
+    const qsizetype start = output.indexOf(expected.first());
+    QVERIFY2(start >= 0, text.out.constData());
+    QCOMPARE(output.mid(start, expected.size()), expected);
+
+    const Run json = inspect({QStringLiteral("--json"), file.fileName()});
+    QCOMPARE(json.err, QByteArray());
+    const QList<QJsonObject> parsed = documents(json.out);
+    QCOMPARE(parsed.size(), 1);
+    // clang-format off
+    QCOMPARE(jsonText(parsed.first().value(QLatin1String("barcodes"))),
+        jsonText(QJsonDocument::fromJson(R"([
+            {"format": "QR", "message": "M-1", "messageEncoding": null, "alternativeText": null,
+             "symbolSize": {"width": 29, "height": 29}, "symbolError": null},
+            {"format": "Code128", "message": "Caf\u00e9", "messageEncoding": "iso-8859-1",
+             "alternativeText": null, "symbolSize": null,
+             "symbolError": "Code 128 carries only ASCII characters, not U+00E9 (\u00e9)."},
+            {"format": "EAN13", "message": null, "messageEncoding": null, "alternativeText": null,
+             "symbolSize": null, "symbolError": "The barcode has no message."}])").array()));
+    // clang-format on
+}
+
 void InspectTest::failures_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -651,6 +846,10 @@ void InspectTest::failures_data()
         << QStringList {QStringLiteral("damaged.pkpasses")}
         << QStringList {QStringLiteral("damaged.pkpasses:good.pkpass")}
         << QStringList {notZip, QLatin1String("damaged.pkpasses:broken.pkpass") + notLoaded};
+    QTest::newRow("bundle member named with a terminal escape")
+        << QStringList {QStringLiteral("escape-in-member.pkpasses")} << QStringList()
+        << QStringList {QLatin1String("escape-in-member.pkpasses:\\u001b]0;owned\\u0007.pkpass")
+               + notLoaded};
 }
 
 void InspectTest::failures()
@@ -666,6 +865,7 @@ void InspectTest::failures()
     const QString err = QString::fromUtf8(run.err);
     for (const QString &error : errors)
         QVERIFY2(err.contains(error), qPrintable(err));
+    QVERIFY2(!run.err.contains('\x1b') && !run.err.contains('\x07'), run.err.constData());
 }
 
 void InspectTest::usageErrors_data()
@@ -682,6 +882,10 @@ void InspectTest::usageErrors_data()
         << QStringList {language, QStringLiteral("xx-Nowhere"), boarding};
     QTest::newRow("empty language tag") << QStringList {language, QString(), boarding};
     QTest::newRow("value given to --json") << QStringList {QStringLiteral("--json=yes"), boarding};
+    QTest::newRow("--trust without --verify") << QStringList {
+        QStringLiteral("--trust"), fixtures.filePath(QStringLiteral("test-root.pem")), boarding};
+    QTest::newRow("--trust naming a missing file") << QStringList {QStringLiteral("--verify"),
+        QStringLiteral("--trust"), QStringLiteral("missing.pem"), boarding};
 }
 
 void InspectTest::usageErrors()
@@ -696,4 +900,30 @@ void InspectTest::usageErrors()
 }
 
 QTEST_GUILESS_MAIN(InspectTest)
+void InspectTest::reportBudget_data()
+{
+    QTest::addColumn<QString>("package");
+    QTest::addColumn<QStringList>("options");
+    // 100 fields showing two translated texts of 1 Mi characters each: a 6 KB package whose
+    // report would hold 200 Mi characters, twice over in JSON, and a gigabyte of memory.
+    const QString fields = QStringLiteral("long-values.pkpass");
+    // One semantic tag listing 200 names that translate to 1 Mi characters each.
+    const QString list = QStringLiteral("long-list.pkpass");
+    QTest::newRow("fields, text") << fields << QStringList();
+    QTest::newRow("fields, JSON") << fields << QStringList {QStringLiteral("--json")};
+    QTest::newRow("list, text") << list << QStringList();
+    QTest::newRow("list, JSON") << list << QStringList {QStringLiteral("--json")};
+}
+
+void InspectTest::reportBudget()
+{
+    QFETCH(QString, package);
+    QFETCH(QStringList, options);
+    const Run run = inspect(english + options + QStringList {package}, fixtures.path());
+    QCOMPARE(run.exitStatus, QProcess::NormalExit);
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.size() < 20 * 1024 * 1024, QByteArray::number(run.out.size()).constData());
+    QVERIFY(run.out.contains("(not shown: this pass's report reached 16 Mi characters)"));
+}
+
 #include "tst_cli.moc"
