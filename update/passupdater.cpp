@@ -8,6 +8,9 @@
 
 #include <QByteArray>
 
+#include <algorithm>
+#include <limits>
+
 namespace Ostrel {
 
 namespace {
@@ -53,7 +56,7 @@ bool PassUpdater::isHttpLoopbackAllowed() const
 
 void PassUpdater::setMaximumPackageSize(qint64 bytes)
 {
-    d->settings.maximumPackageSize = bytes;
+    d->settings.maximumPackageSize = std::max<qint64>(bytes, 0);
 }
 
 qint64 PassUpdater::maximumPackageSize() const
@@ -63,7 +66,9 @@ qint64 PassUpdater::maximumPackageSize() const
 
 void PassUpdater::setTimeLimit(std::chrono::milliseconds limit)
 {
-    d->settings.timeLimit = limit;
+    // The limit's QTimer counts milliseconds in an int.
+    d->settings.timeLimit = std::clamp(limit, std::chrono::milliseconds(0),
+        std::chrono::milliseconds(std::numeric_limits<int>::max()));
 }
 
 std::chrono::milliseconds PassUpdater::timeLimit() const

@@ -62,12 +62,14 @@ public:
     void setHttpLoopbackAllowed(bool allowed);
     bool isHttpLoopbackAllowed() const;
 
-    //! The largest body accepted, in bytes; DefaultMaximumPackageSize by default.
+    //! The largest body accepted, in bytes; DefaultMaximumPackageSize by default. A negative
+    //! size counts as 0.
     void setMaximumPackageSize(qint64 bytes);
     qint64 maximumPackageSize() const;
 
     //! How long one exchange may take from update() to its last byte, redirects
-    //! included; DefaultTimeLimit by default.
+    //! included; DefaultTimeLimit by default. Kept between 0 and INT_MAX milliseconds
+    //! (24.8 days): a negative limit counts as 0, a longer one as the longest.
     void setTimeLimit(std::chrono::milliseconds limit);
     std::chrono::milliseconds timeLimit() const;
 

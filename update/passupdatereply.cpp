@@ -123,6 +123,10 @@ void PassUpdateReplyPrivate::start(QNetworkAccessManager *network,
     request.setRawHeader("Authorization", "ApplePass " + pass.authenticationToken().toUtf8());
     if (!lastModified.isEmpty())
         request.setRawHeader("If-Modified-Since", lastModified.toLatin1());
+    // A package is compressed already. Asked for nothing else, Qt inflates no answer, so the
+    // size limit counts the bytes that arrive, and no compressed bomb reaches its inflater
+    // (which, refusing one, may report an error but never finish the reply).
+    request.setRawHeader("Accept-Encoding", "identity");
     // Redirects are followed here, each checked before it is.
     request.setAttribute(
         QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
@@ -160,8 +164,10 @@ void PassUpdateReplyPrivate::readBody()
 {
     // Never more than one byte past the limit is read, and that byte ends the exchange.
     while (!finished && reply && reply->bytesAvailable() > 0) {
-        const QByteArray chunk = reply->read(
-            std::min(reply->bytesAvailable(), settings.maximumPackageSize + 1 - body.size()));
+        // One byte more than the room left, written so that the largest limit cannot overflow.
+        const qint64 room = settings.maximumPackageSize - body.size();
+        const qint64 available = reply->bytesAvailable();
+        const QByteArray chunk = reply->read(available > room ? room + 1 : available);
         if (chunk.isEmpty())
             return;
         if (body.size() + chunk.size() > settings.maximumPackageSize) {

@@ -132,6 +132,8 @@ private Q_SLOTS:
     void changes();
     void cancelled_data();
     void cancelled();
+    void extremeLimits_data();
+    void extremeLimits();
 
 private:
     QByteArray base(const TestServer &server, const QByteArray &scheme = "https") const;
@@ -473,6 +475,15 @@ void PassUpdaterTest::exchanges_data()
         << answering(package("<html>Down for maintenance</html>")) << Result::Refused << 200
         << QStringLiteral("the answer is not a usable pass package") << QStringList {asked}
         << QStringList() << QString();
+    {
+        // Sent compressed although the request asked for no encoding: left as it came.
+        Answer compressed = package(qCompress(newUnsigned).mid(4));
+        compressed.headers.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("deflate")));
+        QTest::newRow("a compressed answer, not asked for: not inflated")
+            << oldUnsigned << QString() << false << 0 << answering(compressed) << Result::Refused
+            << 200 << QStringLiteral("the answer is not a usable pass package")
+            << QStringList {asked} << QStringList() << QString();
+    }
     QTest::newRow("a signed pass answered with an unsigned one")
         << oldSigned << QString() << false << 0 << answering(package(newUnsigned))
         << Result::Refused << 200
@@ -609,6 +620,7 @@ void PassUpdaterTest::exchanges()
         QCOMPARE(
             request.header("Authorization"), "ApplePass " + pass->authenticationToken().toUtf8());
         QCOMPARE(request.header("If-Modified-Since"), since.toLatin1());
+        QCOMPARE(request.header("Accept-Encoding"), QByteArray("identity"));
     }
 
     if (outcome == PassUpdateResult::Updated) {
@@ -740,5 +752,64 @@ void PassUpdaterTest::cancelled()
 }
 
 QTEST_GUILESS_MAIN(PassUpdaterTest)
+
+void PassUpdaterTest::extremeLimits_data()
+{
+    QTest::addColumn<qint64>("sizeLimit");
+    QTest::addColumn<qint64>("timeLimit"); // milliseconds
+    QTest::addColumn<qint64>("sizeLimitKept");
+    QTest::addColumn<qint64>("timeLimitKept");
+    QTest::addColumn<PassUpdateResult::Outcome>("outcome");
+    QTest::addColumn<QString>("reason");
+
+    const qint64 largest = std::numeric_limits<qint64>::max();
+    const qint64 defaultTime = PassUpdater::DefaultTimeLimit.count();
+    const qint64 longestTimer = std::numeric_limits<int>::max();
+    QTest::newRow("the largest size limit")
+        << largest << defaultTime << largest << defaultTime << PassUpdateResult::Updated
+        << QString();
+    QTest::newRow("a negative size limit: nothing accepted")
+        << qint64(-1) << defaultTime << qint64(0) << defaultTime << PassUpdateResult::Failed
+        << QStringLiteral("the answer is larger than the 0 bytes allowed");
+    QTest::newRow("a time limit beyond a timer's range: the longest a timer takes")
+        << PassUpdater::DefaultMaximumPackageSize << (qint64(1) << 32) + 1000
+        << PassUpdater::DefaultMaximumPackageSize << longestTimer << PassUpdateResult::Updated
+        << QString();
+    QTest::newRow("a negative time limit: no time at all")
+        << PassUpdater::DefaultMaximumPackageSize << qint64(-1)
+        << PassUpdater::DefaultMaximumPackageSize << qint64(0) << PassUpdateResult::Failed
+        << QStringLiteral("no complete answer within 0 s");
+}
+
+void PassUpdaterTest::extremeLimits()
+{
+    QFETCH(qint64, sizeLimit);
+    QFETCH(qint64, timeLimit);
+    QFETCH(qint64, sizeLimitKept);
+    QFETCH(qint64, timeLimitKept);
+    QFETCH(PassUpdateResult::Outcome, outcome);
+    QFETCH(QString, reason);
+
+    PassContent content;
+    content.webServiceUrl = base(*m_trusted);
+    Service service;
+    service.answers.insert(passPath, package(unsignedPackage(content)));
+    m_trusted->setHandler(
+        [service](const TestServer::Request &request) { return service.answer(request); });
+
+    const std::unique_ptr<Pass> pass(Pass::fromData(unsignedPackage(content)));
+    QNetworkAccessManager network;
+    PassUpdater updater(&network);
+    updater.setMaximumPackageSize(sizeLimit);
+    updater.setTimeLimit(std::chrono::milliseconds(timeLimit));
+    QCOMPARE(updater.maximumPackageSize(), sizeLimitKept);
+    QCOMPARE(updater.timeLimit().count(), timeLimitKept);
+
+    PassUpdateReply *reply = updater.update(*pass);
+    QSignalSpy finished(reply, &PassUpdateReply::finished);
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(reply->result().errorString(), reason);
+    QCOMPARE(reply->result().outcome(), outcome);
+}
 
 #include "tst_passupdater.moc"
