@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QThreadPool>
@@ -20,8 +21,7 @@ namespace Ostrel {
 
 namespace {
 
-// Far above any real package or bundle; it keeps a device or an endless pipe named by
-// mistake from filling the memory.
+// Far above any real package or bundle.
 constexpr qint64 MaximumFileSize = qint64(256) << 20;
 
 bool addPass(LoadResult &result, const QByteArray &package)
@@ -55,20 +55,30 @@ QStringList bundleMembers(const Passes *archive)
 std::shared_ptr<LoadResult> load(const QString &fileName, const QString &displayName)
 {
     auto result = std::make_shared<LoadResult>();
+    // Opening or reading a named pipe or a device may block for good, and with it the thread
+    // pool that the application waits for when it exits.
+    const QFileInfo info(fileName);
+    if (info.exists() && !info.isFile() && !info.isDir()) {
+        result->error = PassDocument::tr("Cannot open %1: not a regular file").arg(displayName);
+        return result;
+    }
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         result->error = PassDocument::tr("Cannot open %1: %2").arg(displayName, file.errorString());
         return result;
     }
-    const QByteArray bytes = file.read(MaximumFileSize + 1);
-    if (file.error() != QFileDevice::NoError) {
-        result->error = PassDocument::tr("Cannot read %1: %2").arg(displayName, file.errorString());
-        return result;
-    }
-    if (bytes.size() > MaximumFileSize) {
+    const qint64 size = file.size();
+    if (size > MaximumFileSize) {
         result->error = PassDocument::tr("%1 is larger than %2 MiB")
                             .arg(displayName)
                             .arg(MaximumFileSize >> 20);
+        return result;
+    }
+    // Asking for no more than the file holds: read() allocates what it is asked for, and a
+    // package's passes keep its bytes.
+    const QByteArray bytes = file.read(size);
+    if (file.error() != QFileDevice::NoError) {
+        result->error = PassDocument::tr("Cannot read %1: %2").arg(displayName, file.errorString());
         return result;
     }
 
@@ -146,9 +156,12 @@ void PassDocumentPrivate::finishLoading(LoadResult &result)
     }
     verifications = result.verifications;
     bundle = result.bundle && !passes.isEmpty();
-    if (!passes.isEmpty())
+    // The state is whole before anyone hears of it: a handler may set another source, whose
+    // loading then owns the state.
+    const QList<Pass *> loaded = passes;
+    setStatus(loaded.isEmpty() ? PassDocument::Error : PassDocument::Ready, result.error);
+    if (!loaded.isEmpty() && passes == loaded)
         Q_EMIT q->passesChanged();
-    setStatus(passes.isEmpty() ? PassDocument::Error : PassDocument::Ready, result.error);
 }
 
 void PassDocumentPrivate::clearPasses()

@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QThreadPool>
 
+#include <sys/stat.h>
+
 using namespace Ostrel;
 
 namespace {
@@ -64,6 +66,8 @@ private Q_SLOTS:
     void relativeSource();
     void loadsOffTheUserInterfaceThread();
     void newSourceWhileLoading();
+    void newSourceFromAHandler_data();
+    void newSourceFromAHandler();
     void emptySource();
     void passesBelongToTheDocument();
 
@@ -77,6 +81,10 @@ void PassDocumentTest::initTestCase()
     QFile text(m_dir.filePath(QStringLiteral("notes.pkpass")));
     QVERIFY(text.open(QIODevice::WriteOnly));
     text.write("Not a ZIP archive, whatever its name says.\n");
+    // Opening it would block until something writes to it.
+    QVERIFY(::mkfifo(QFile::encodeName(m_dir.filePath(QStringLiteral("pipe.pkpass"))).constData(),
+                0600)
+        == 0);
 }
 
 void PassDocumentTest::init()
@@ -96,6 +104,7 @@ void PassDocumentTest::open_data()
 
     const QString missing = m_dir.filePath(QStringLiteral("missing.pkpass"));
     const QString notes = m_dir.filePath(QStringLiteral("notes.pkpass"));
+    const QString pipe = m_dir.filePath(QStringLiteral("pipe.pkpass"));
     const QString invalid = QStringLiteral("file://../ticket.pkpass");
     const QString remote = QStringLiteral("https://example.org/ticket.pkpass");
     const QString rowingClub = QStringLiteral("City Rowing Club");
@@ -114,6 +123,9 @@ void PassDocumentTest::open_data()
     QTest::newRow("missing file")
         << QUrl::fromLocalFile(missing).toString() << error << false << QStringList()
         << QStringLiteral("Cannot open %1: No such file or directory").arg(missing) << QString();
+    QTest::newRow("named pipe")
+        << QUrl::fromLocalFile(pipe).toString() << error << false << QStringList()
+        << QStringLiteral("Cannot open %1: not a regular file").arg(pipe) << QString();
     QTest::newRow("not a package")
         << QUrl::fromLocalFile(notes).toString() << error << false << QStringList()
         << QStringLiteral("%1 is not a usable pass package").arg(notes)
@@ -206,6 +218,41 @@ void PassDocumentTest::newSourceWhileLoading()
     QCOMPARE(passes.size(), 1);
     QCOMPARE(document.passes().size(), 1);
     QCOMPARE(document.pass()->type(), Pass::Coupon);
+}
+
+void PassDocumentTest::newSourceFromAHandler_data()
+{
+    QTest::addColumn<bool>("onStatus");
+    QTest::newRow("from passesChanged") << false;
+    QTest::newRow("from statusChanged") << true;
+}
+
+void PassDocumentTest::newSourceFromAHandler()
+{
+    QFETCH(bool, onStatus);
+
+    PassDocument document;
+    bool switched = false;
+    const auto switchOnce = [&] {
+        if (!switched && !document.passes().isEmpty()) {
+            switched = true;
+            document.setSource(sample(QStringLiteral("coupon.pkpass")));
+        }
+    };
+    connect(&document, onStatus ? &PassDocument::statusChanged : &PassDocument::passesChanged,
+        &document, switchOnce);
+    QStringList errors;
+    connect(&document, &PassDocument::statusChanged, &document, [&] {
+        if (document.status() == PassDocument::Error)
+            errors.append(document.errorString());
+    });
+    document.setSource(sample(QStringLiteral("generic.pkpass")));
+    QTRY_VERIFY(switched);
+    QTRY_COMPARE(document.status(), PassDocument::Ready);
+    QCOMPARE(errors, QStringList());
+    QCOMPARE(document.passes().size(), 1);
+    QCOMPARE(document.pass()->organizationName(), QStringLiteral("Green Grocer"));
+    QCOMPARE(document.source(), sample(QStringLiteral("coupon.pkpass")));
 }
 
 void PassDocumentTest::emptySource()
