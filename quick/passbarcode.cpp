@@ -75,16 +75,21 @@ Barcode PassBarcode::barcode() const
     return d->barcode;
 }
 
+void PassBarcodePrivate::updateImplicitSize()
+{
+    const QString text = shownText();
+    q->setImplicitWidth(std::max<qreal>(modules.width() * NominalModuleSize,
+        QFontMetricsF(QGuiApplication::font()).horizontalAdvance(text)));
+    q->setImplicitHeight(modules.height() * NominalModuleSize + lineHeight(text) * 5 / 4);
+    layOut();
+}
+
 void PassBarcode::setBarcode(const Barcode &barcode)
 {
     d->barcode = barcode;
     d->modules = barcode.symbolSize();
     d->symbol = QImage();
-    const QString text = d->shownText();
-    setImplicitSize(std::max<qreal>(d->modules.width() * NominalModuleSize,
-                        QFontMetricsF(QGuiApplication::font()).horizontalAdvance(text)),
-        d->modules.height() * NominalModuleSize + lineHeight(text) * 5 / 4);
-    d->layOut();
+    d->updateImplicitSize();
     Q_EMIT barcodeChanged();
 }
 
@@ -103,8 +108,7 @@ void PassBarcode::setAlternativeTextVisible(bool visible)
     if (d->alternativeTextVisible == visible)
         return;
     d->alternativeTextVisible = visible;
-    // The implicit size follows the text.
-    setBarcode(d->barcode);
+    d->updateImplicitSize();
     Q_EMIT alternativeTextVisibleChanged();
 }
 

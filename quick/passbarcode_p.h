@@ -23,6 +23,8 @@ public:
     // Places the symbol and the text for the item's size and device pixel ratio, on the
     // user interface thread; paint() only draws what this placed.
     void layOut();
+    // The implicit size follows the symbol and the text shown, and the layout with it.
+    void updateImplicitSize();
     QString shownText() const
     {
         return alternativeTextVisible ? barcode.alternativeText() : QString();

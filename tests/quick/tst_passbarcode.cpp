@@ -5,6 +5,7 @@
 #include <passbarcode.h>
 
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
@@ -179,8 +180,14 @@ void PassBarcodeTest::alternativeText()
     // The bars, and the line of text below them.
     QCOMPARE(darkRowBlocks(shown), 2);
 
+    const qreal implicitHeight = item->implicitHeight();
+    QSignalSpy barcodeChanges(item, &PassBarcode::barcodeChanged);
+    QSignalSpy visibilityChanges(item, &PassBarcode::alternativeTextVisibleChanged);
     item->setAlternativeTextVisible(false);
     QVERIFY(item->moduleSize() >= withText);
+    QVERIFY(item->implicitHeight() < implicitHeight);
+    QCOMPARE(visibilityChanges.count(), 1);
+    QCOMPARE(barcodeChanges.count(), 0);
     QTRY_COMPARE(darkRowBlocks(scene.grab()), 1);
 }
 
