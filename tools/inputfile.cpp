@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 namespace Ostrel::Tools {
 
 std::optional<QByteArray> readInputFile(
@@ -12,7 +14,11 @@ std::optional<QByteArray> readInputFile(
         reason = input.errorString();
         return std::nullopt;
     }
-    QByteArray data = input.read(maximumSize + 1);
+    // read() allocates what it is asked for, so a file of known size is asked for no more
+    // than it holds; a pipe, for up to one byte over the limit.
+    const qint64 wanted = input.isSequential() ? maximumSize + 1
+                                               : std::min(input.size(), maximumSize + 1);
+    QByteArray data = input.read(wanted);
     if (data.size() > maximumSize) {
         reason = maximumSize >= (qint64(1) << 20)
             ? QStringLiteral("larger than %1 MiB").arg(maximumSize >> 20)
