@@ -177,7 +177,8 @@ QString Field::attributedValue() const
 
 QString Field::attributedValuePlainText() const
 {
-    return plainTextFromMarkup(attributedValue());
+    const QString value = attributedValue();
+    return d->catalogue ? d->catalogue->plainText(value) : plainTextFromMarkup(value);
 }
 
 } // namespace Ostrel

@@ -89,17 +89,18 @@ QString plainTextFromMarkup(QStringView markup)
 {
     QString text;
     text.reserve(markup.size());
+    // A "<" after the last ">" opens no tag. Knowing that up front, every search for a tag's
+    // end finds one and moves past it, so many tags left open cost no search each.
+    const qsizetype lastClose = markup.lastIndexOf(u'>');
     qsizetype i = 0;
     while (i < markup.size()) {
         const QChar c = markup[i];
-        if (c == u'<' && i + 1 < markup.size() && opensTag(markup[i + 1])) {
+        if (c == u'<' && i < lastClose && opensTag(markup[i + 1])) {
             const qsizetype close = markup.indexOf(u'>', i + 1);
-            if (close >= 0) {
-                if (isLineBreakTag(markup.mid(i + 1, close - i - 1)))
-                    text += u'\n';
-                i = close + 1;
-                continue;
-            }
+            if (isLineBreakTag(markup.mid(i + 1, close - i - 1)))
+                text += u'\n';
+            i = close + 1;
+            continue;
         } else if (c == u'&') {
             const qsizetype end = markup.mid(i + 1, MaximumEntityLength).indexOf(u';');
             if (end > 0) {

@@ -2,11 +2,14 @@
 // it.
 #pragma once
 
+#include "markup_p.h"
 #include "stringtable_p.h"
 
 #include <QHash>
 #include <QJsonObject>
 #include <QLatin1String>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QString>
 
 #include <memory>
@@ -36,6 +39,19 @@ public:
         return found == longValueMarkup.cend() ? std::nullopt : std::optional<bool>(*found);
     }
 
+    // text without its markup (plainTextFromMarkup()); made once for each long value of
+    // messages, which many fields of a pass may show.
+    QString plainText(const QString &text) const
+    {
+        if (!isMarkup(text).has_value())
+            return plainTextFromMarkup(text);
+        const QMutexLocker lock(&plainTextMutex);
+        auto found = longValuePlainText.find(text.constData());
+        if (found == longValuePlainText.end())
+            found = longValuePlainText.insert(text.constData(), plainTextFromMarkup(text));
+        return *found;
+    }
+
     // The chosen string table, decoded; most strings in messages point into it. Destroying
     // them does not touch it, so it may go first.
     QString text;
@@ -43,6 +59,10 @@ public:
     // Whether each value longer than MaximumViewedValueLength looks like markup, by the
     // address of its characters, which every lookup shares.
     QHash<const QChar *, bool> longValueMarkup;
+    // The plain text of the long values asked for so far, by the same addresses; values
+    // may be read on several threads.
+    mutable QMutex plainTextMutex;
+    mutable QHash<const QChar *, QString> longValuePlainText;
     // "de" for de.lproj/pass.strings; empty when no table was usable.
     QString language;
 };

@@ -404,7 +404,9 @@ void HostileTest::translationsAcrossFields()
 {
     // 200 fields whose change message translates to one text of 512 Ki placeholders, and
     // whose values translate to two texts of 1 Mi characters: 100 Gi characters once,
-    // and 400 MB copied and scanned for markup on each walk of the fields.
+    // and 400 MB copied and scanned for markup on each walk of the fields. Their attributed
+    // values, on the fields that show markup, are that text too, which was stripped anew for
+    // each field.
     const std::unique_ptr<Pass> pass(
         Pass::fromData(Packages::sharedTranslations(200, 1 << 19, 1 << 20)));
     QVERIFY(pass);
@@ -423,6 +425,10 @@ void HostileTest::translationsAcrossFields()
         QCOMPARE(value.constData(), (i % 2 ? markup : plain).constData());
         QCOMPARE(fields.at(i).isRichText(), i % 2 == 1);
     }
+    const QString stripped = fields.at(1).attributedValuePlainText();
+    QCOMPARE(stripped, QString(1 << 20, u'x'));
+    for (qsizetype i = 1; i < fields.size(); i += 2)
+        QCOMPARE(fields.at(i).attributedValuePlainText().constData(), stripped.constData());
 }
 
 QTEST_MAIN(HostileTest)

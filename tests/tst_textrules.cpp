@@ -417,7 +417,7 @@ void TextRulesTest::plainTextFromMarkup_data()
 
     QTest::newRow("link") << QStringLiteral("<a href=\"https://example.org\">Terms</a> apply")
                           << QStringLiteral("Terms apply");
-    QTest::newRow("single-quoted attribute holding >")
+    QTest::newRow("single-quoted attribute")
         << QStringLiteral("<a href='x'>a</a>") << QStringLiteral("a");
     QTest::newRow("line breaks in every spelling")
         << QStringLiteral("a<br>b<BR/>c<br />d") << QStringLiteral("a\nb\nc\nd");
@@ -433,6 +433,12 @@ void TextRulesTest::plainTextFromMarkup_data()
         << QStringLiteral("1 < 2 and 3 <4") << QStringLiteral("1 < 2 and 3 <4");
     QTest::newRow("tag left open")
         << QStringLiteral("see <a href") << QStringLiteral("see <a href");
+    {
+        // Each one's end was once searched for to the end of the text.
+        const QString open = QStringLiteral("<a").repeated(100000);
+        QTest::newRow("100 000 tags left open, after a closed one")
+            << QStringLiteral("<b>x</b>") + open << u'x' + open;
+    }
     QTest::newRow("unknown entity")
         << QStringLiteral("&copy; &bogus;") << QStringLiteral("&copy; &bogus;");
     QTest::newRow("ampersand without semicolon")

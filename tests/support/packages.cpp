@@ -612,7 +612,8 @@ QByteArray sharedTranslations(int fieldCount, qsizetype placeholders, qsizetype 
     QByteArray fields;
     for (int i = 0; i < fieldCount; ++i) {
         fields += QByteArray(i ? "," : "") + R"({"key": "k)" + QByteArray::number(i)
-            + R"(", "value": ")" + (i % 2 ? "h" : "v") + R"(", "changeMessage": "m"})";
+            + R"(", "value": ")" + (i % 2 ? R"(h", "attributedValue": "h)" : "v")
+            + R"(", "changeMessage": "m"})";
     }
     const QByteArray letters(valueSize, 'x');
     const QByteArray table = R"("m" = ")" + QByteArray("%@").repeated(placeholders) + "\";\n"
