@@ -36,21 +36,52 @@ bool isUsableName(const QByteArray &name)
     return QStringConverter::encodingForName(name.constData()) != QStringConverter::System;
 }
 
-// Whether the encoding called name represents text, in bytes. Qt's own converters say so by
-// their error flag; ICU's converters also substitute some characters silently (those
-// beyond the BMP for Shift_JIS), which only decoding the bytes again shows.
-bool represents(const QByteArray &name, QStringView text, QByteArray *bytes)
+// Converts texts to one encoding. Each conversion has converters of its own: Qt 6.4 cannot
+// reset an ICU converter for the next text.
+class Charset
 {
-    QStringEncoder encoder(name.constData());
-    *bytes = encoder.encode(text);
-    if (encoder.hasError())
-        return false;
-    if (QStringConverter::encodingForName(name.constData()))
-        return true;
-    QStringDecoder decoder(name.constData());
-    const QString decoded = decoder.decode(*bytes);
-    return !decoder.hasError() && decoded == text;
-}
+public:
+    explicit Charset(const QByteArray &name)
+        : m_name(name)
+        , m_qtOwn(QStringConverter::encodingForName(name.constData()).has_value())
+    {
+        QStringEncoder encoder(m_name.constData());
+        const QByteArray sentinel = encoder.encode(QStringView(u"A"));
+        m_asciiSentinel = sentinel == "A";
+    }
+
+    // Whether the encoding represents text, in bytes. Qt's own converters say so by their
+    // error flag; ICU's converters also substitute some characters silently (those beyond
+    // the BMP for Shift_JIS), which only decoding the bytes again shows.
+    bool represents(QStringView text, QByteArray *bytes) const
+    {
+        QStringEncoder encoder(m_name.constData());
+        // Qt 6.4 never lets an ICU converter finish its text, so a stateful encoding
+        // (ISO-2022-JP, HZ, UTF-7) would leave out its closing shift. An "A" after the text
+        // makes the converter return to ASCII, whose "A" then comes off; a stateless
+        // encoding ends the same either way.
+        if (m_asciiSentinel && !m_qtOwn) {
+            const QString ended = text.toString() + u'A';
+            *bytes = encoder.encode(ended);
+            if (bytes->endsWith('A'))
+                bytes->chop(1);
+        } else {
+            *bytes = encoder.encode(text);
+        }
+        if (encoder.hasError())
+            return false;
+        if (m_qtOwn)
+            return true;
+        QStringDecoder decoder(m_name.constData());
+        const QString decoded = decoder.decode(*bytes);
+        return !decoder.hasError() && decoded == text;
+    }
+
+private:
+    const QByteArray m_name;
+    const bool m_qtOwn;
+    bool m_asciiSentinel = false;
+};
 
 bool isLoneSurrogate(QStringView text, qsizetype i)
 {
@@ -74,20 +105,53 @@ QString withoutLoneSurrogates(const QString &text, bool *replaced)
     return result;
 }
 
-// The first character of text that the encoding called name cannot represent; 0 for none.
-char32_t firstUnrepresentable(const QString &text, const QByteArray &name)
+// Where text may be cut in two: not between the halves of a surrogate pair.
+qsizetype pieceEnd(QStringView text, qsizetype from, qsizetype length)
 {
+    qsizetype end = std::min(text.size(), from + length);
+    if (end < text.size() && end > from && text[end - 1].isHighSurrogate())
+        --end;
+    return end;
+}
+
+// The first character of text that charset cannot represent; 0 for none. Pieces of a few
+// thousand characters are tried first, so that a long message costs a converter for each
+// piece and for each character of one piece, not one for each of its characters.
+char32_t firstUnrepresentable(QStringView text, const Charset &charset)
+{
+    constexpr qsizetype PieceLength = 4096;
     QByteArray bytes;
-    for (qsizetype i = 0; i < text.size();) {
-        if (isLoneSurrogate(text, i))
-            return text.at(i).unicode();
-        const qsizetype length = text.at(i).isHighSurrogate() ? 2 : 1;
-        const QStringView character = QStringView(text).mid(i, length);
-        if (!represents(name, character, &bytes))
-            return character.toUcs4().value(0);
-        i += length;
+    for (qsizetype piece = 0; piece < text.size();) {
+        const qsizetype pieceLast = pieceEnd(text, piece, PieceLength);
+        if (charset.represents(text.mid(piece, pieceLast - piece), &bytes)) {
+            piece = pieceLast;
+            continue;
+        }
+        for (qsizetype i = piece; i < pieceLast;) {
+            if (isLoneSurrogate(text, i))
+                return text.at(i).unicode();
+            const qsizetype length = text.at(i).isHighSurrogate() ? 2 : 1;
+            const QStringView character = text.mid(i, length);
+            if (!charset.represents(character, &bytes))
+                return character.toUcs4().value(0);
+            i += length;
+        }
+        piece = pieceLast;
     }
     return 0;
+}
+
+// Qt's "UTF-16" and "UTF-32" write the machine's byte order; unmarked, both mean big-endian.
+QByteArray converterName(const QByteArray &name)
+{
+    switch (QStringConverter::encodingForName(name.constData()).value_or(QStringConverter::Latin1)) {
+    case QStringConverter::Utf16:
+        return QByteArrayLiteral("UTF-16BE");
+    case QStringConverter::Utf32:
+        return QByteArrayLiteral("UTF-32BE");
+    default:
+        return name;
+    }
 }
 
 } // namespace
@@ -122,12 +186,17 @@ EncodedMessage encodeMessage(const QString &message, const QString &encodingName
                                             "which UTF-8 cannot represent: it became U+FFFD.");
         }
         return result;
-    } else if (!replaced && represents(name, message, &result.bytes)) {
+    } else if (Charset charset(converterName(name)); charset.represents(text, &result.bytes)) {
+        if (replaced) {
+            result.warning = QStringLiteral("The barcode message holds a lone surrogate, "
+                                            "which %1 cannot represent: it became U+FFFD.")
+                                 .arg(shown);
+        }
         return result;
     } else {
         result.warning = QStringLiteral(
             "The barcode message encoding %1 cannot represent %2, so the symbol carries UTF-8.")
-                             .arg(shown, describeCharacter(firstUnrepresentable(message, name)));
+                             .arg(shown, describeCharacter(firstUnrepresentable(message, charset)));
     }
     if (replaced)
         result.warning += QLatin1String(" A lone surrogate in it became U+FFFD.");

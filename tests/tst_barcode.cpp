@@ -442,6 +442,19 @@ void BarcodeTest::encodedMessage_data()
                                     << QByteArray::fromHex("90d89584") << QString();
     QTest::newRow("KOI8-R") << QStringLiteral("Москва") << QStringLiteral("koi8-r")
                             << QByteArray::fromHex("edcfd3cbd7c1") << QString();
+    // Stateful encodings end back in ASCII, as a decoder of the bytes needs them to.
+    QTest::newRow("ISO-2022-JP, its closing shift kept")
+        << QStringLiteral("切符") << QStringLiteral("ISO-2022-JP")
+        << QByteArray::fromHex("1b2442405a49641b2842") << QString();
+    QTest::newRow("UTF-7, its closing dash kept") << QStringLiteral("Aé") << QStringLiteral("UTF-7")
+                                                  << QByteArray("A+AOk-") << QString();
+    // Unmarked, they mean big-endian, whatever the machine's byte order.
+    QTest::newRow("UTF-16: big-endian") << QStringLiteral("AB") << QStringLiteral("UTF-16")
+                                        << QByteArray::fromHex("00410042") << QString();
+    QTest::newRow("UTF-32: big-endian") << QStringLiteral("AB") << QStringLiteral("utf32")
+                                        << QByteArray::fromHex("0000004100000042") << QString();
+    QTest::newRow("UTF-16LE as named") << QStringLiteral("AB") << QStringLiteral("UTF-16LE")
+                                       << QByteArray::fromHex("41004200") << QString();
     QTest::newRow("empty message")
         << QString() << QStringLiteral("utf-8") << QByteArray() << QString();
 
@@ -476,6 +489,10 @@ void BarcodeTest::encodedMessage_data()
     QTest::newRow("lone surrogate under UTF-8: U+FFFD, with a warning")
         << lone << QStringLiteral("utf-8") << QByteArray::fromHex("61efbfbd")
         << QStringLiteral("The barcode message holds a lone surrogate, which UTF-8 cannot "
+                          "represent: it became U+FFFD.");
+    QTest::newRow("lone surrogate under UTF-16BE: U+FFFD in UTF-16BE, with a warning")
+        << lone << QStringLiteral("UTF-16BE") << QByteArray::fromHex("0061fffd")
+        << QStringLiteral("The barcode message holds a lone surrogate, which \"UTF-16BE\" cannot "
                           "represent: it became U+FFFD.");
     QTest::newRow("lone surrogate under ISO-8859-1: UTF-8 and U+FFFD, with a warning")
         << lone << QStringLiteral("iso-8859-1") << QByteArray::fromHex("61efbfbd")
