@@ -4,6 +4,7 @@
 #include "cardlayout_p.h"
 #include "cardsymbol_p.h"
 #include "cardtext_p.h"
+#include "markup_p.h"
 #include "pass.h"
 #include "valuedata_p.h"
 
@@ -67,6 +68,8 @@ constexpr int MaximumAuxiliaryRows = 2;
 constexpr qsizetype MaximumLineLength = 256;
 constexpr qsizetype MaximumBackTextLength = 32768;
 constexpr qsizetype MaximumMarkupLength = 4 * MaximumBackTextLength;
+// The characters of markup that Qt's HTML parser reads for one card: a few of the longest.
+constexpr qsizetype MarkupBudget = 4 * MaximumMarkupLength;
 
 const QColor DefaultBackground(244, 244, 241);
 const QColor DarkBackground(44, 44, 48);
@@ -204,21 +207,6 @@ QString transitTypeName(const Pass &pass)
 bool mayBeMarkup(const QString &text)
 {
     return text.contains(u'<') || text.contains(u'&');
-}
-
-// The text a field's value shows: a rich value's markup as what a reader sees of it.
-QString valueText(const Field &field)
-{
-    const QString value = field.valueDisplayString();
-    if (mayBeMarkup(value) && field.isRichText())
-        return plainTextOfMarkup(value, MaximumMarkupLength);
-    return value;
-}
-
-// The text a field's value shows on one line of the card's front.
-QString frontValueText(const Field &field)
-{
-    return singleLineText(valueText(field), MaximumLineLength);
 }
 
 } // namespace
@@ -387,7 +375,7 @@ private:
     }
 
     Column column(const Field &field, const TextStyle &label, const TextStyle &value,
-        Qt::Alignment alignment) const
+        Qt::Alignment alignment)
     {
         Column column;
         column.key = field.key();
@@ -402,7 +390,7 @@ private:
     // The first fields of a group, up to maximum of them, as columns of its kinds; added to
     // those already in columns.
     void addColumns(std::vector<Column> &columns, const QList<Field> &fields, int maximum,
-        Kind labelKind, Kind valueKind, const TextStyle &label, const TextStyle &value) const
+        Kind labelKind, Kind valueKind, const TextStyle &label, const TextStyle &value)
     {
         for (const Field &field : fields) {
             if (int(columns.size()) == maximum)
@@ -806,16 +794,29 @@ private:
     void back()
     {
         qreal y = Margin;
-        CardElementPrivate *lastValue = nullptr;
-        if (backFields(
-                pass.backFields(), CardElement::BackLabel, CardElement::BackValue, y, lastValue))
+        LastText last;
+        if (backFields(pass.backFields(), CardElement::BackLabel, CardElement::BackValue, y, last))
             backFields(pass.additionalInfoFields(), CardElement::AdditionalInfoLabel,
-                CardElement::AdditionalInfoValue, y, lastValue);
+                CardElement::AdditionalInfoValue, y, last);
+    }
+
+    // The text placed last on the back, label or value: where the card is cut, it says so.
+    struct LastText
+    {
+        CardElementPrivate *element = nullptr;
+        const TextStyle *style = nullptr;
+    };
+
+    // Remembers the element just added, if it is of kind, as the back's last text.
+    void noteLastText(Kind kind, const TextStyle &style, LastText &last)
+    {
+        if (!elements.empty() && elements.back()->kind == kind)
+            last = {elements.back().get(), &style};
     }
 
     // Lays out fields from y on, which it moves down; false when the card's height ran out.
-    bool backFields(const QList<Field> &fields, Kind labelKind, Kind valueKind, qreal &y,
-        CardElementPrivate *&lastValue)
+    bool backFields(
+        const QList<Field> &fields, Kind labelKind, Kind valueKind, qreal &y, LastText &last)
     {
         const TextStyle &label = style(Style::BackLabel);
         const TextStyle &value = style(Style::BackValue);
@@ -826,13 +827,14 @@ private:
             const QString labelText = singleLineText(field.label(), MaximumLineLength);
             const qreal labelHeight = labelText.isEmpty() ? 0 : label.height() + BackLabelSpacing;
             if (y + labelHeight + lineHeight > limit) {
-                if (lastValue)
-                    markTruncated(*lastValue, value, width);
+                if (last.element)
+                    markTruncated(*last.element, *last.style, width);
                 return false;
             }
             addText(labelKind, QRectF(Margin, y, width, label.height()),
                 label.fitted(labelText, label.width(labelText), width), label, leading(),
                 field.key());
+            noteLastText(labelKind, label, last);
             y += labelHeight;
 
             const QString text = valueText(field);
@@ -844,8 +846,7 @@ private:
                     const qreal height = lineHeight * qreal(wrapped.lines.size());
                     addText(valueKind, QRectF(Margin, y, width, height), wrapped.lines.join(u'\n'),
                         value, leading(), field.key());
-                    if (!elements.empty() && elements.back()->kind == valueKind)
-                        lastValue = elements.back().get();
+                    noteLastText(valueKind, value, last);
                     y += height;
                 }
                 if (wrapped.truncated)
@@ -854,6 +855,28 @@ private:
             y += BackFieldSpacing;
         }
         return true;
+    }
+
+    // The text a field's value shows: a rich value's markup as what a reader sees of it.
+    // Qt's HTML parser takes its time, so it reads at most MarkupBudget characters for one
+    // card; rich values beyond that lose their tags by the simpler rules of the library's
+    // own reader.
+    QString valueText(const Field &field)
+    {
+        const QString value = field.valueDisplayString();
+        if (!mayBeMarkup(value) || !field.isRichText())
+            return value;
+        const QString markup = value.left(MaximumMarkupLength);
+        if (markup.size() > markupBudget)
+            return plainTextFromMarkup(markup);
+        markupBudget -= markup.size();
+        return plainTextOfMarkup(markup, MaximumMarkupLength);
+    }
+
+    // The text a field's value shows on one line of the card's front.
+    QString frontValueText(const Field &field)
+    {
+        return singleLineText(valueText(field), MaximumLineLength);
     }
 
     static void markTruncated(CardElementPrivate &element, const TextStyle &style, qreal width)
@@ -881,6 +904,7 @@ private:
     const QFont baseFont = cardFont();
     std::array<std::optional<TextStyle>, StyleCount> styles;
     std::map<QFont::Weight, QRawFont> faces;
+    qsizetype markupBudget = MarkupBudget;
 };
 
 OSTREL_DEFINE_VALUE_MEMBERS(CardLayout)

@@ -33,9 +33,11 @@ SymbolCache &symbolCache()
 
 QImage cardSymbol(const Barcode &barcode)
 {
-    // The bytes, and so the symbol, depend on the encoding as much as on the message.
-    const QString key = QString::number(int(barcode.format())) + u'\n' + barcode.messageEncoding()
-        + u'\n' + barcode.message();
+    // The bytes, and so the symbol, depend on the encoding as much as on the message. The
+    // encoding's length keeps a name holding the separator from passing for another pair.
+    const QString encoding = barcode.messageEncoding();
+    const QString key = QString::number(int(barcode.format())) + u'\n'
+        + QString::number(encoding.size()) + u'\n' + encoding + barcode.message();
     SymbolCache &cache = symbolCache();
     {
         const QMutexLocker lock(&cache.mutex);

@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <QMap>
 #include <QMetaEnum>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <algorithm>
@@ -183,6 +184,9 @@ private Q_SLOTS:
     void longTexts_data();
     void longTexts();
     void additionalInfoAfterBackFields();
+    void cutAtALabel();
+    void markupPastTheBudget();
+    void symbolsOfLookalikeBarcodes();
     void voided();
     void nullLayout();
 };
@@ -823,6 +827,66 @@ void CardLayoutTest::additionalInfoAfterBackFields()
     // Below every back field.
     for (const CardElement &back : elementsOf(layout, CardElement::BackValue))
         QVERIFY(back.rect().bottom() <= labels.first().rect().top());
+}
+
+void CardLayoutTest::cutAtALabel()
+{
+    // A value shown whole, then more labels without values than the card holds.
+    QJsonArray back {field(QStringLiteral("first"), QStringLiteral("First"),
+        QStringLiteral("A value shown whole"))};
+    for (int i = 0; i < 300; ++i) {
+        back.append(
+            field(QStringLiteral("k%1").arg(i), QStringLiteral("Label %1").arg(i), QString()));
+    }
+    const std::unique_ptr<Pass> pass = load(CardFixtures::package(
+        passJson(QStringLiteral("generic"), {{QStringLiteral("backFields"), back}})));
+    QVERIFY(pass);
+    const CardLayout layout(*pass, CardLayout::Back);
+    QCOMPARE(onlyElement(layout, CardElement::BackValue).text(),
+        QStringLiteral("A value shown whole"));
+    const QList<CardElement> labels = elementsOf(layout, CardElement::BackLabel);
+    QVERIFY(labels.size() > 100 && labels.size() < 301);
+    // The last label shown says that more follow.
+    QCOMPARE(labels.last().text().back(), QChar(0x2026));
+    QVERIFY(labels.last().text().startsWith(u'L'));
+}
+
+void CardLayoutTest::markupPastTheBudget()
+{
+    // Values of markup that shows nothing, each as long as a value is read, and then one
+    // that shows a word: Qt's HTML parser reads the first few only, the library's own
+    // reader the rest, and either strips the tags.
+    const QString nothing = QStringLiteral("<b> </b>").repeated(16384);
+    QJsonArray back;
+    for (int i = 0; i < 12; ++i)
+        back.append(field(QStringLiteral("k%1").arg(i), QString(), nothing));
+    back.append(field(QStringLiteral("last"), QStringLiteral("Last"),
+        QStringLiteral("<i>seen</i> &amp; read")));
+    const std::unique_ptr<Pass> pass = load(CardFixtures::package(
+        passJson(QStringLiteral("generic"), {{QStringLiteral("backFields"), back}})));
+    QVERIFY(pass);
+    QVERIFY(pass->backFields().last().isRichText());
+    const CardLayout layout(*pass, CardLayout::Back);
+    QCOMPARE(onlyElement(layout, CardElement::BackValue).text(), QStringLiteral("seen & read"));
+}
+
+void CardLayoutTest::symbolsOfLookalikeBarcodes()
+{
+    // Encodings and messages that read alike when run together: each card still shows its
+    // own barcode's symbol.
+    const QList<QPair<QString, QString>> barcodes {
+        {QStringLiteral("x\ny"), QStringLiteral("z")}, {QStringLiteral("x"), QStringLiteral("y\nz")}};
+    for (const auto &[encoding, message] : barcodes) {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("is unknown")));
+        const QJsonObject barcode {{QStringLiteral("format"), QStringLiteral("PKBarcodeFormatQR")},
+            {QStringLiteral("message"), message}, {QStringLiteral("messageEncoding"), encoding}};
+        const std::unique_ptr<Pass> pass = load(CardFixtures::package(passJson(
+            QStringLiteral("generic"), {}, {{QStringLiteral("barcodes"), QJsonArray {barcode}}})));
+        QVERIFY(pass);
+        const CardLayout layout(*pass, CardLayout::Front);
+        const CardElement symbol = onlyElement(layout, CardElement::Barcode);
+        QCOMPARE(CardFixtures::scan(symbol.image(), Barcode::QR).text, message);
+    }
 }
 
 void CardLayoutTest::voided()
