@@ -72,8 +72,10 @@ QUrl urlOfScheme(const QJsonValue &value, bool httpsOnly)
     const QString scheme = url.scheme();
     const bool web
         = scheme == QLatin1String("https") || (!httpsOnly && scheme == QLatin1String("http"));
+    // A name and password before the host can pass for a host the reader trusts
+    // ("https://bank.example@evil.example/"), and a password has no place in a pass.
     if (web)
-        return url.host().isEmpty() ? QUrl() : url;
+        return url.host().isEmpty() || !url.userInfo().isEmpty() ? QUrl() : url;
     const bool contact
         = !httpsOnly && (scheme == QLatin1String("tel") || scheme == QLatin1String("mailto"));
     return contact && !url.path().isEmpty() ? url : QUrl();

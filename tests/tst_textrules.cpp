@@ -487,6 +487,10 @@ void TextRulesTest::linkUrl_data()
         << QByteArray(R"("example-app://open")") << QUrl() << QUrl();
     QTest::newRow("no scheme") << QByteArray(R"("example.org/bags")") << QUrl() << QUrl();
     QTest::newRow("https without a host") << QByteArray(R"("https:///bags")") << QUrl() << QUrl();
+    QTest::newRow("a name before the host, passing for another")
+        << QByteArray(R"("https://bank.example@evil.example/login")") << QUrl() << QUrl();
+    QTest::newRow("a name and password before the host")
+        << QByteArray(R"("http://user:secret@example.org/")") << QUrl() << QUrl();
     QTest::newRow("tel without a number") << QByteArray(R"("tel:")") << QUrl() << QUrl();
     QTest::newRow("host with a blank")
         << QByteArray(R"("https://exa mple.org/")") << QUrl() << QUrl();
