@@ -218,12 +218,33 @@ QByteArray eventDateInfoJson(const EventDateInfo &info)
         .json();
 }
 
+// The "semantics" object as stored, but for the Wi-Fi networks' passwords and captive
+// tokens, which say "(hidden)" instead, as wifiNetworkJson() does not show them either.
+QJsonObject withoutWifiSecrets(QJsonObject semantics)
+{
+    const QJsonValue networks = semantics.value(QLatin1String("wifiAccess"));
+    if (!networks.isArray())
+        return semantics;
+    QJsonArray hidden;
+    const QJsonArray elements = networks.toArray();
+    for (const QJsonValue &element : elements) {
+        QJsonObject network = element.toObject();
+        for (const QLatin1String key : {QLatin1String("password"), QLatin1String("captiveToken")}) {
+            if (network.contains(key))
+                network.insert(key, QStringLiteral("(hidden)"));
+        }
+        hidden.append(element.isObject() ? QJsonValue(network) : element);
+    }
+    semantics.insert(QLatin1String("wifiAccess"), hidden);
+    return semantics;
+}
+
 QByteArray wifiNetworkJson(const WifiNetwork &network)
 {
     return ObjectWriter()
         .add("ssid", textJson(network.ssid()))
-        .add("password", textJson(network.password()))
-        .add("captiveToken", textJson(network.captiveToken()))
+        .add("hasPassword", boolJson(!network.password().isEmpty()))
+        .add("hasCaptiveToken", boolJson(!network.captiveToken().isEmpty()))
         .add("captiveTokenAuthUrl", urlJson(network.captiveTokenAuthUrl()))
         .json();
 }
@@ -401,7 +422,7 @@ QByteArray jsonDocument(const Subject &subject)
         .add("labelColor", textJson(colorText(pass.labelColor())))
         .add("preferredStyleSchemes",
             valueJson(QJsonArray::fromStringList(pass.preferredStyleSchemes())))
-        .add("semanticTags", valueJson(pass.semanticTags()))
+        .add("semanticTags", valueJson(withoutWifiSecrets(pass.semanticTags())))
         .add("webServiceUrl", textJson(pass.webServiceUrl().toString(QUrl::FullyEncoded)))
         .add("passUpdateUrl", textJson(pass.passUpdateUrl().toString(QUrl::FullyEncoded)))
         // Never the token itself: the text report says why.

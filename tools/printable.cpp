@@ -7,13 +7,27 @@
 
 namespace Ostrel::Tools {
 
+namespace {
+
+// The characters that reorder or break a terminal's line as they stand: the controls, and
+// the directional marks, embeddings, overrides and isolates, and the line and paragraph
+// separators, with which a text can show as something else.
+bool isUnsafe(char16_t code)
+{
+    return (code < 0x20 && code != u'\t') || (code >= 0x7f && code < 0xa0) || code == 0x061c
+        || code == 0x200e || code == 0x200f || (code >= 0x2028 && code <= 0x202e)
+        || (code >= 0x2066 && code <= 0x2069);
+}
+
+} // namespace
+
 QString escapeControls(QStringView text)
 {
     QString escaped;
     escaped.reserve(text.size());
     for (const QChar c : text) {
         const char16_t code = c.unicode();
-        if ((code < 0x20 && code != u'\t') || (code >= 0x7f && code < 0xa0))
+        if (isUnsafe(code))
             escaped += QStringLiteral("\\u%1").arg(uint(code), 4, 16, QLatin1Char('0'));
         else
             escaped += c;

@@ -169,8 +169,10 @@ QString eventDateText(const EventDateInfo &info)
 
 QString wifiNetworkText(const WifiNetwork &network)
 {
-    const QString details = joinPresent({prefixed("password ", network.password()),
-        prefixed("captive token ", network.captiveToken()),
+    // Like the authentication token, these would travel with every report pasted.
+    const QString details = joinPresent(
+        {network.password().isEmpty() ? QString() : QStringLiteral("password (set)"),
+            network.captiveToken().isEmpty() ? QString() : QStringLiteral("captive token (set)"),
         network.captiveTokenAuthUrl().toString(QUrl::FullyEncoded)});
     return orNone(network.ssid())
         + (details.isEmpty() ? QString() : QLatin1String(" (") + details + u')');

@@ -222,6 +222,11 @@ void InspectTest::initTestCase()
         {QStringLiteral("escape-in-name.pkpass"),
             ZipWriter::archive(
                 {{"pass.json", passJson}, {"manifest.json", manifest}, {"\x1b[2J.txt", "x"}})},
+        // U+202E turns the rest of the line around: "invoice-\u202Efdp.exe" shows as
+        // "invoice-exe.pdf".
+        {QStringLiteral("bidi-in-name.pkpass"),
+            ZipWriter::archive({{"pass.json", passJson}, {"manifest.json", manifest},
+                {"invoice-\xe2\x80\xae" "fdp.exe", "x"}})},
     };
     // A package signed through a test CA, which only --trust makes trusted.
     using namespace TestPki;
@@ -371,9 +376,8 @@ void InspectTest::jsonOutput_data()
         "semantics/venueLocation": {"latitude": 53.5461, "longitude": 9.9661, "altitude": null,
                                     "relevantText": null},
         "semantics/tailgatingAllowed": false,
-        "semantics/wifiAccess": [{"ssid": "Arena Guest",
-                                  "password": "sample-wifi-password-not-a-secret",
-                                  "captiveToken": null, "captiveTokenAuthUrl": null}],
+        "semantics/wifiAccess": [{"ssid": "Arena Guest", "hasPassword": true,
+                                  "hasCaptiveToken": false, "captiveTokenAuthUrl": null}],
         "upcomingEvents/0/name": "Riverside SC v Harbour Vikings",
         "upcomingEvents/0/dateInformation/date": "2027-08-14T18:30:00+02:00",
         "upcomingEvents/0/semantics/venueName": "Riverside Arena",
@@ -592,6 +596,18 @@ void InspectTest::verification_data()
                           "isChainValidNow": false,
                           "findings": ["the package has no signature",
                                        "\u001b[2J.txt is not in the manifest"]})");
+    QTest::newRow("right-to-left override in a file name: escaped in text")
+        << QStringLiteral("bidi-in-name.pkpass")
+        << QStringList()
+        << QByteArray("  signature:         Unsigned\n"
+                      "  findings:\n"
+                      "    the package has no signature\n"
+                      "    invoice-\\u202efdp.exe is not in the manifest\n")
+        << QByteArray(R"({"status": "Unsigned", "passTypeIdentifier": null,
+                          "teamIdentifier": null, "organizationName": null, "signingTime": null,
+                          "isChainValidNow": false,
+                          "findings": ["the package has no signature",
+                                       "invoice-\u202efdp.exe is not in the manifest"]})");
     QTest::newRow("signed through a test CA, not trusted")
         << QStringLiteral("test-signed.pkpass")
         << QStringList()
@@ -682,6 +698,12 @@ void InspectTest::secretsHidden_data()
     QTest::newRow("NFC, text, verified") << QStringList {verify, poster} << nfcText << nfcSecrets;
     QTest::newRow("NFC, JSON, verified")
         << QStringList {verify, json, poster} << nfcJson << nfcSecrets;
+
+    const QByteArrayList wifiPassword = {QByteArrayLiteral("sample-wifi-password-not-a-secret")};
+    QTest::newRow("Wi-Fi password, text")
+        << QStringList {poster} << QStringLiteral("Arena Guest (password (set))") << wifiPassword;
+    QTest::newRow("Wi-Fi password, JSON") << QStringList {json, poster}
+                                          << QStringLiteral(R"("hasPassword":true)") << wifiPassword;
 }
 
 void InspectTest::secretsHidden()
