@@ -41,8 +41,9 @@ public:
     //! Leaves other an empty value, as if default-constructed.
     EventDateInfo &operator=(EventDateInfo &&other) noexcept;
 
-    //! "date" in the zone timeZone() names, or in the zone its text states when the system
-    //! knows no such zone; invalid when missing or not ISO 8601.
+    //! "date" in the zone timeZone() names (a text without an offset as that time of day
+    //! there), or in the zone its text states when the system knows no such zone; invalid
+    //! when missing or not ISO 8601.
     QDateTime date() const;
     //! "timeZone" as stored, an IANA zone id ("Europe/Berlin"); empty when missing.
     QString timeZone() const;

@@ -111,7 +111,13 @@ QDateTime inTimeZone(const QDateTime &date, const QString &zoneId)
     if (!QTimeZone::isTimeZoneIdAvailable(id))
         return date;
     const QTimeZone zone(id);
-    return zone.isValid() ? date.toTimeZone(zone) : date;
+    if (!zone.isValid())
+        return date;
+    // A text without an offset reads as local time, which says nothing of the instant; the
+    // zone the value names is where its clock shows that time.
+    if (date.timeSpec() == Qt::LocalTime)
+        return QDateTime(date.date(), date.time(), zone);
+    return date.toTimeZone(zone);
 }
 
 QUrl linkUrl(const QJsonValue &value)

@@ -22,8 +22,9 @@ QDateTime dateValue(const QJsonValue &value);
 // The same for text already taken from its value, such as a translation.
 QDateTime dateValue(const QString &text);
 
-// date in the IANA time zone zoneId ("Europe/Berlin"); date unchanged when zoneId names no
-// zone of the system's zone list. Nothing else reaches the zone database, which opens a
+// date in the IANA time zone zoneId ("Europe/Berlin"), a date in local time (its text
+// stated no offset) as that time of day there; date unchanged when zoneId names no zone of
+// the system's zone list. Nothing else reaches the zone database, which opens a
 // file named by the id.
 QDateTime inTimeZone(const QDateTime &date, const QString &zoneId);
 

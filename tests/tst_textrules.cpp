@@ -105,6 +105,7 @@ private Q_SLOTS:
     void linkUrl();
     void inTimeZone_data();
     void inTimeZone();
+    void wallClockInTimeZone();
     void wholeNumbers();
 };
 
@@ -547,6 +548,17 @@ void TextRulesTest::inTimeZone()
     QCOMPARE(shown, written);
     QCOMPARE(shown.offsetFromUtc(), offset);
     QVERIFY(!Ostrel::inTimeZone(QDateTime(), zone).isValid());
+}
+
+void TextRulesTest::wallClockInTimeZone()
+{
+    // Written without an offset, the time is the zone's, whatever the machine's zone is.
+    const QDateTime written = QDateTime::fromString(QStringLiteral("2027-08-14T18:30:00"), Qt::ISODate);
+    QCOMPARE(written.timeSpec(), Qt::LocalTime);
+    const QDateTime shown = Ostrel::inTimeZone(written, QStringLiteral("America/New_York"));
+    QCOMPARE(shown.time(), QTime(18, 30));
+    QCOMPARE(shown.date(), QDate(2027, 8, 14));
+    QCOMPARE(shown.offsetFromUtc(), -4 * 3600);
 }
 
 void TextRulesTest::wholeNumbers()
