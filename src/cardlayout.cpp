@@ -9,6 +9,7 @@
 #include "valuedata_p.h"
 
 #include <QGuiApplication>
+#include <QHash>
 #include <QMetaEnum>
 #include <QRawFont>
 
@@ -866,11 +867,24 @@ private:
         const QString value = field.valueDisplayString();
         if (!mayBeMarkup(value) || !field.isRichText())
             return value;
+        // Fields showing one long translation share its characters: it is stripped once.
+        const bool shared = value.size() > MaximumLineLength;
+        if (shared) {
+            if (const auto found = strippedValues.constFind(value.constData());
+                found != strippedValues.cend())
+                return found->second;
+        }
         const QString markup = value.left(MaximumMarkupLength);
-        if (markup.size() > markupBudget)
-            return plainTextFromMarkup(markup);
-        markupBudget -= markup.size();
-        return plainTextOfMarkup(markup, MaximumMarkupLength);
+        QString text;
+        if (markup.size() > markupBudget) {
+            text = plainTextFromMarkup(markup);
+        } else {
+            markupBudget -= markup.size();
+            text = plainTextOfMarkup(markup, MaximumMarkupLength);
+        }
+        if (shared)
+            strippedValues.insert(value.constData(), {value, text});
+        return text;
     }
 
     // The text a field's value shows on one line of the card's front.
@@ -905,6 +919,9 @@ private:
     std::array<std::optional<TextStyle>, StyleCount> styles;
     std::map<QFont::Weight, QRawFont> faces;
     qsizetype markupBudget = MarkupBudget;
+    // Long rich values stripped so far and their texts, by the address of their characters,
+    // which the value kept here holds on to, so that no other text can take its place.
+    QHash<const QChar *, std::pair<QString, QString>> strippedValues;
 };
 
 OSTREL_DEFINE_VALUE_MEMBERS(CardLayout)
