@@ -90,17 +90,6 @@ QColor mixed(const QColor &from, const QColor &to, qreal amount)
         float(from.blueF() + (to.blueF() - from.blueF()) * amount));
 }
 
-QFont cardFont()
-{
-    // DejaVu Sans where it is installed, else whatever sans-serif family the system has.
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    // Unhinted glyphs keep their advances at every scale, so that a text measured here
-    // fits the same rectangle at any device pixel ratio.
-    font.setHintingPreference(QFont::PreferNoHinting);
-    return font;
-}
-
 struct TextStyle
 {
     TextStyle(const QFont &font, const QRawFont &reference, const QColor &color)
@@ -350,17 +339,19 @@ private:
         return element;
     }
 
-    void addText(Kind kind, const QRectF &rect, const QString &text, const TextStyle &style,
-        Qt::Alignment alignment, const QString &key = QString())
+    // Adds nothing, and returns null, for an empty text.
+    CardElementPrivate *addText(Kind kind, const QRectF &rect, const QString &text,
+        const TextStyle &style, Qt::Alignment alignment, const QString &key = QString())
     {
         if (text.isEmpty())
-            return;
+            return nullptr;
         CardElementPrivate &element = add(kind, rect);
         element.text = text;
         element.font = style.font();
         element.color = style.color;
         element.alignment = alignment;
         element.fieldKey = key;
+        return &element;
     }
 
     void addPicture(Kind kind, const QRectF &rect, const QImage &image, bool underlay = false)
@@ -808,13 +799,6 @@ private:
         const TextStyle *style = nullptr;
     };
 
-    // Remembers the element just added, if it is of kind, as the back's last text.
-    void noteLastText(Kind kind, const TextStyle &style, LastText &last)
-    {
-        if (!elements.empty() && elements.back()->kind == kind)
-            last = {elements.back().get(), &style};
-    }
-
     // Lays out fields from y on, which it moves down; false when the card's height ran out.
     bool backFields(
         const QList<Field> &fields, Kind labelKind, Kind valueKind, qreal &y, LastText &last)
@@ -832,10 +816,11 @@ private:
                     markTruncated(*last.element, *last.style, width);
                 return false;
             }
-            addText(labelKind, QRectF(Margin, y, width, label.height()),
-                label.fitted(labelText, label.width(labelText), width), label, leading(),
-                field.key());
-            noteLastText(labelKind, label, last);
+            if (CardElementPrivate *added
+                = addText(labelKind, QRectF(Margin, y, width, label.height()),
+                    label.fitted(labelText, label.width(labelText), width), label, leading(),
+                    field.key()))
+                last = {added, &label};
             y += labelHeight;
 
             const QString text = valueText(field);
@@ -845,9 +830,10 @@ private:
                     value.font(), width, int((limit - y) / lineHeight));
                 if (!wrapped.lines.isEmpty()) {
                     const qreal height = lineHeight * qreal(wrapped.lines.size());
-                    addText(valueKind, QRectF(Margin, y, width, height), wrapped.lines.join(u'\n'),
-                        value, leading(), field.key());
-                    noteLastText(valueKind, value, last);
+                    if (CardElementPrivate *added
+                        = addText(valueKind, QRectF(Margin, y, width, height),
+                            wrapped.lines.join(u'\n'), value, leading(), field.key()))
+                        last = {added, &value};
                     y += height;
                 }
                 if (wrapped.truncated)

@@ -41,6 +41,16 @@ bool needsNoShaping(char16_t c)
 
 } // namespace
 
+QFont cardFont()
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    // Unhinted glyphs keep their advances at every scale, so that a text measured here
+    // fits the same rectangle at any device pixel ratio.
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
 TextMeasure::TextMeasure(const QFont &font, const QRawFont &reference)
     : m_font(font)
     , m_reference(reference)

@@ -16,6 +16,10 @@ namespace Ostrel {
 // What ends a text that was cut.
 constexpr QChar Ellipsis(0x2026);
 
+// The face of the card's texts, at no particular size: DejaVu Sans where it is installed,
+// else whatever sans-serif family the system has, unhinted.
+QFont cardFont();
+
 // text on one line: line breaks, tabs and other control characters become spaces, and
 // only the first maximumLength characters are kept, more than any line of the card shows.
 QString singleLineText(QStringView text, qsizetype maximumLength);

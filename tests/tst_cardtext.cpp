@@ -12,12 +12,11 @@ namespace {
 
 const QChar ellipsis(0x2026);
 
+// The card's face at pixelSize, which the layout measures its texts in.
 QFont cardFont(int pixelSize)
 {
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setStyleHint(QFont::SansSerif);
+    QFont font = Ostrel::cardFont();
     font.setPixelSize(pixelSize);
-    font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }
 
