@@ -5,7 +5,6 @@
 #include <cardlayout.h>
 #include <pass.h>
 
-#include <QBuffer>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -214,16 +213,10 @@ void CardPaintingTest::blurredBackground()
         QPainter painter(&halves);
         painter.fillRect(QRect(90, 0, 90, 220), Qt::white);
     }
-    QByteArray png;
-    {
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        halves.save(&buffer, "PNG");
-    }
     const std::unique_ptr<Pass> pass
         = load(CardFixtures::package(QJsonObject {{QStringLiteral("formatVersion"), 1},
                                          {QStringLiteral("eventTicket"), QJsonObject()}},
-            {{"background.png", png}}));
+            {{"background.png", CardFixtures::png(halves)}}));
     QVERIFY(pass);
     const CardLayout layout(*pass, CardLayout::Front);
     const QImage image = layout.toImage();

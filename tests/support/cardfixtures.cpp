@@ -65,14 +65,19 @@ QByteArray samplePackage(const QString &name)
     return ZipWriter::archive(files);
 }
 
-QByteArray png(const QSize &size, const QColor &color)
+QByteArray png(const QImage &image)
 {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(color);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return buffer.data();
+}
+
+QByteArray png(const QSize &size, const QColor &color)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    return png(image);
 }
 
 QByteArray package(const QJsonObject &passJson, const QList<QPair<QByteArray, QByteArray>> &files)

@@ -35,6 +35,8 @@ std::unique_ptr<Ostrel::Pass> load(const QByteArray &package);
 QList<Ostrel::CardElement> elementsOf(
     const Ostrel::CardLayout &layout, Ostrel::CardElement::Kind kind);
 
+// image as a PNG file.
+QByteArray png(const QImage &image);
 // A PNG file of size pixels in one colour.
 QByteArray png(const QSize &size, const QColor &color);
 
