@@ -473,8 +473,6 @@ void CardLayoutTest::styles()
     // Back fields only on the back, all of them, label over value.
     const CardLayout back(*pass, CardLayout::Back);
     verifyFieldColumn(back, pass->backFields(), CardElement::BackLabel, CardElement::BackValue);
-    if (QTest::currentTestFailed())
-        return;
 }
 
 void CardLayoutTest::transitGlyphBetweenPlaces()
