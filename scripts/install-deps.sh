@@ -13,12 +13,10 @@ viewer_packages="$viewer_packages qml6-module-qtquick-templates"
 viewer_packages="$viewer_packages qml6-module-qtquick-layouts qml6-module-qtquick-dialogs"
 viewer_packages="$viewer_packages qml6-module-qtquick-window qml6-module-qtqml-workerscript"
 if [ "${1:-}" = test ]; then
-    # The QML test imports QtQml, whose module imports QtQml.Models and QtQml.WorkerScript.
-    packages="$packages qt6-qpa-plugins pkg-config qt6-declarative-dev qml6-module-qtqml"
-    packages="$packages qml6-module-qtqml-models qml6-module-qtqml-workerscript"
-    # The QML module's tests show their scenes in a QQuickView, which imports QtQuick, and
+    # The QML test imports QtQml, whose module imports QtQml.Models and QtQml.WorkerScript;
+    # the QML module's tests show their scenes in a QQuickView, which imports QtQuick, and
     # run the example viewer.
-    packages="$packages $viewer_packages"
+    packages="$packages qt6-qpa-plugins pkg-config qml6-module-qtqml-models $viewer_packages"
     # The fuzz harnesses: clang, libFuzzer with the sanitizer runtimes, and the symbolizer.
     packages="$packages clang libclang-rt-14-dev llvm-14"
     # pdftoppm renders ostrel-render's PDF pages back into pictures whose barcodes must scan.
