@@ -14,7 +14,6 @@
 #include <QJsonValue>
 #include <QLocale>
 
-#include <algorithm>
 #include <optional>
 
 namespace Ostrel {
