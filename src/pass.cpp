@@ -131,15 +131,15 @@ void markUndecodable(PictureIndex &index, int sortedPosition)
 QImage decodeImage(const ZipFile &file, quint32 density)
 {
     ++pictureWork().decodes;
-    const std::unique_ptr<QIODevice> device = file.createDevice();
-    if (!device)
+    QByteArray content;
+    if (!file.readContent(content))
         return QImage();
     // Pictures are PNG files: whatever another plugin would make of the data, only the PNG
     // decoder sees it, and only the chunks that make pixels. The header's size is checked
     // first: a few bytes can claim billions of pixels. At 8 bytes a pixel at most, that
     // also bounds what the decoder allocates, so Qt's allocation limit, which holds for
     // the whole process, is left as the application set it.
-    const PngPixelChunks png = pngPixelChunks(readToEnd(*device));
+    const PngPixelChunks png = pngPixelChunks(content);
     if (png.bytes.isEmpty() || quint64(png.width) * png.height > quint64(MaximumPicturePixels))
         return QImage();
     pictureWork().decoderBytes += quint64(png.bytes.size());
