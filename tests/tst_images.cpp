@@ -9,8 +9,6 @@
 #include <QTest>
 #include <QtEndian>
 
-#include <zlib.h>
-
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -60,13 +58,7 @@ QByteArray bigEndian32(quint32 value)
     return bytes;
 }
 
-QByteArray pngChunk(const char *type, const QByteArray &data)
-{
-    const QByteArray body = type + data;
-    return bigEndian32(quint32(data.size())) + body
-        + bigEndian32(quint32(
-            crc32(0, reinterpret_cast<const Bytef *>(body.constData()), uInt(body.size()))));
-}
+using Packages::pngChunk;
 
 // What the picture code does while it lives, in this process.
 class PictureWorkCounter

@@ -31,6 +31,8 @@ void putBigEndian32(QByteArray &out, uint32_t value)
     out.append(bytes, 4);
 }
 
+} // namespace
+
 QByteArray pngChunk(const char *type, const QByteArray &data)
 {
     QByteArray chunk;
@@ -42,6 +44,8 @@ QByteArray pngChunk(const char *type, const QByteArray &data)
         uint32_t(crc32(0, reinterpret_cast<const Bytef *>(body.constData()), uInt(body.size()))));
     return chunk;
 }
+
+namespace {
 
 QByteArray zlibCompressed(const QByteArray &data)
 {

@@ -19,6 +19,8 @@ QByteArray randomBytes(quint32 seed, qsizetype size);
 // as an empty object, so anything else stops the test.
 QJsonObject jsonObject(const QByteArray &json);
 
+// A PNG chunk of the four-letter type: its length, type, data and CRC.
+QByteArray pngChunk(const char *type, const QByteArray &data);
 // A picture of width x height pixels in one colour, as an 8-bit RGB PNG file.
 QByteArray png(uint32_t width, uint32_t height);
 // A PNG file whose header claims width x height pixels but whose data holds
