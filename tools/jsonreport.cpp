@@ -6,8 +6,6 @@
 
 #include <QByteArrayList>
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QMetaEnum>
 
 #include <cmath>
 
@@ -16,13 +14,6 @@ namespace Ostrel::Inspect {
 namespace {
 
 const QByteArray null = QByteArrayLiteral("null");
-
-QByteArray valueJson(const QJsonValue &value)
-{
-    // QJsonDocument writes only objects and arrays, so a lone value goes out inside an array.
-    const QByteArray array = QJsonDocument(QJsonArray {value}).toJson(QJsonDocument::Compact);
-    return array.mid(1, array.size() - 2);
-}
 
 // QJsonObject sorts its keys; a document in the order of the pass's own layout reads
 // more easily, so objects are written member by member.
@@ -85,17 +76,10 @@ QByteArray fieldValueJson(const QVariant &value)
 
 QByteArray semanticsJson(const SemanticTags &tags);
 
-// The names of the flags set ("DetectLinks"), in the order of their values.
 template<typename Flags>
 QByteArray flagsJson(Flags flags)
 {
-    const QMetaEnum metaEnum = QMetaEnum::fromType<Flags>();
-    QJsonArray names;
-    for (int i = 0; i < metaEnum.keyCount(); ++i) {
-        if (flags.testFlag(typename Flags::enum_type(metaEnum.value(i))))
-            names.append(QString::fromLatin1(metaEnum.key(i)));
-    }
-    return valueJson(names);
+    return valueJson(QJsonArray::fromStringList(flagNames(flags)));
 }
 
 QByteArray fieldJson(const Field &field)
@@ -423,8 +407,8 @@ QByteArray jsonDocument(const Subject &subject)
         .add("preferredStyleSchemes",
             valueJson(QJsonArray::fromStringList(pass.preferredStyleSchemes())))
         .add("semanticTags", valueJson(withoutWifiSecrets(pass.semanticTags())))
-        .add("webServiceUrl", textJson(pass.webServiceUrl().toString(QUrl::FullyEncoded)))
-        .add("passUpdateUrl", textJson(pass.passUpdateUrl().toString(QUrl::FullyEncoded)))
+        .add("webServiceUrl", urlJson(pass.webServiceUrl()))
+        .add("passUpdateUrl", urlJson(pass.passUpdateUrl()))
         // Never the token itself: the text report says why.
         .add("hasAuthenticationToken", boolJson(!pass.authenticationToken().isEmpty()))
         .add("maximumDistance", valueJson(pass.maximumDistance()))

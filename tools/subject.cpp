@@ -4,6 +4,8 @@
 
 #include <QColor>
 #include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -93,6 +95,13 @@ Pictures readPictures(const Pass &pass, const QStringList &rootEntries)
         }
     }
     return pictures;
+}
+
+QByteArray valueJson(const QJsonValue &value)
+{
+    // A lone value goes out inside an array, which is then taken off.
+    const QByteArray array = QJsonDocument(QJsonArray {value}).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2);
 }
 
 QString dateText(const QDateTime &date)

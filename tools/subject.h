@@ -4,6 +4,7 @@
 #include <semantictags.h>
 #include <verification.h>
 
+#include <QByteArray>
 #include <QJsonValue>
 #include <QList>
 #include <QMap>
@@ -57,6 +58,19 @@ QString keyName(Enum value)
     return QString::fromLatin1(QMetaEnum::fromType<Enum>().valueToKey(int(value)));
 }
 
+// The names of the flags set ("DetectLinks"), in the order of their values.
+template<typename Flags>
+QStringList flagNames(Flags flags)
+{
+    const QMetaEnum metaEnum = QMetaEnum::fromType<Flags>();
+    QStringList names;
+    for (int i = 0; i < metaEnum.keyCount(); ++i) {
+        if (flags.testFlag(typename Flags::enum_type(metaEnum.value(i))))
+            names.append(QString::fromLatin1(metaEnum.key(i)));
+    }
+    return names;
+}
+
 // A package can make its texts far larger than itself (one long translated value shown by
 // thousands of fields), so one pass's report shows at most this many characters of them.
 constexpr qsizetype MaximumReportedText = 16 * 1024 * 1024;
@@ -70,6 +84,9 @@ QString reportedText(const QString &text);
 // texts joined by separator, each charged as reportedText() does; a list may hold
 // thousands of long texts.
 QString reportedTexts(const QStringList &texts, QLatin1String separator);
+
+// value as compact JSON text; QJsonDocument writes only objects and arrays on their own.
+QByteArray valueJson(const QJsonValue &value);
 
 // ISO 8601 in the date's own zone, with milliseconds only when it has them; null when invalid.
 QString dateText(const QDateTime &date);

@@ -5,10 +5,7 @@
 
 #include <boardingpass.h>
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QMetaEnum>
 #include <QTextStream>
 
 #include <cmath>
@@ -21,11 +18,8 @@ namespace {
 constexpr int labelWidth = 19;
 constexpr int itemIndent = 4;
 
-// Pass texts come from strangers, and count towards the report's budget.
-QString printable(const QString &text, int indent)
-{
-    return Tools::printable(text, indent);
-}
+// Pass texts come from strangers: escaped, each line break indented under the first line.
+using Tools::printable;
 
 QString orNone(const QString &text)
 {
@@ -44,10 +38,14 @@ QString colorLine(bool present, const QColor &color)
     return color.isValid() ? colorText(color) : QStringLiteral("(unreadable)");
 }
 
+QString numberText(double number)
+{
+    return QString::number(number, 'g', QLocale::FloatingPointShortest);
+}
+
 QString coordinate(double value)
 {
-    return std::isnan(value) ? QStringLiteral("?")
-                             : QString::number(value, 'g', QLocale::FloatingPointShortest);
+    return std::isnan(value) ? QStringLiteral("?") : numberText(value);
 }
 
 // The non-empty parts, comma separated.
@@ -67,12 +65,9 @@ QStringList semanticsItems(const SemanticTags &tags);
 // The names of the flags set, without the enumeration's prefix ("Links, PhoneNumbers").
 QString detectorsText(Field::DataDetectors detectors)
 {
-    const QMetaEnum metaEnum = QMetaEnum::fromType<Field::DataDetectors>();
-    QStringList names;
-    for (int i = 0; i < metaEnum.keyCount(); ++i) {
-        if (detectors.testFlag(Field::DataDetector(metaEnum.value(i))))
-            names.append(QString::fromLatin1(metaEnum.key(i)).mid(qstrlen("Detect")));
-    }
+    QStringList names = flagNames(detectors);
+    for (QString &name : names)
+        name.remove(0, qstrlen("Detect"));
     return names.isEmpty() ? QStringLiteral("none") : names.join(QLatin1String(", "));
 }
 
@@ -136,16 +131,9 @@ QString seatItem(const Seat &seat)
     return parts.isEmpty() ? QStringLiteral("(no details)") : parts;
 }
 
-// A JSON value as compact JSON text; QJsonDocument writes only objects and arrays.
 QString jsonText(const QJsonValue &value)
 {
-    const QByteArray array = QJsonDocument(QJsonArray {value}).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(array.mid(1, array.size() - 2));
-}
-
-QString numberText(double number)
-{
-    return QString::number(number, 'g', QLocale::FloatingPointShortest);
+    return QString::fromUtf8(valueJson(value));
 }
 
 QString identifiersText(const QList<qint64> &identifiers)

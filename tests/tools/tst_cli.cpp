@@ -921,7 +921,6 @@ void InspectTest::usageErrors()
     QVERIFY(!run.err.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(InspectTest)
 void InspectTest::reportBudget_data()
 {
     QTest::addColumn<QString>("package");
@@ -948,4 +947,5 @@ void InspectTest::reportBudget()
     QVERIFY(run.out.contains("(not shown: this pass's report reached 16 Mi characters)"));
 }
 
+QTEST_GUILESS_MAIN(InspectTest)
 #include "tst_cli.moc"
