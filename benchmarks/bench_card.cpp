@@ -9,8 +9,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 using namespace Ostrel;
@@ -31,16 +29,6 @@ void ensureGuiApplication()
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     new QGuiApplication(argc, argv);
-}
-
-std::unique_ptr<Pass> loadOrAbort(const Package &package)
-{
-    std::unique_ptr<Pass> pass(Pass::fromData(package.bytes));
-    if (!pass) {
-        std::fprintf(stderr, "benchmark fixture: the pass does not load\n");
-        std::abort();
-    }
-    return pass;
 }
 
 // The pass with its pictures decoded and its barcode's symbol drawn: one layout and

@@ -4,8 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 using namespace Ostrel;
@@ -13,16 +11,6 @@ using namespace Ostrel;
 namespace {
 
 // Every reading benchmark needs the pass, so one that does not load ends the run.
-Pass *loadOrAbort(const Package &package)
-{
-    Pass *pass = Pass::fromData(package.bytes);
-    if (!pass) {
-        std::fprintf(stderr, "benchmark fixture: the pass does not load\n");
-        std::abort();
-    }
-    return pass;
-}
-
 // Loaded once and kept: reading never changes a pass except for its picture cache.
 const Pass &typicalPass()
 {

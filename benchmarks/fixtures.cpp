@@ -2,6 +2,8 @@
 
 #include "zipwriter.h"
 
+#include <pass.h>
+
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QImage>
@@ -367,4 +369,14 @@ QByteArray bundleOfTypicalPasses(int count)
 QByteArray deepCopy(const QByteArray &bytes)
 {
     return QByteArray(bytes.constData(), bytes.size());
+}
+
+std::unique_ptr<Ostrel::Pass> loadOrAbort(const Package &package)
+{
+    std::unique_ptr<Ostrel::Pass> pass(Ostrel::Pass::fromData(package.bytes));
+    if (!pass) {
+        std::fprintf(stderr, "benchmark fixture: the pass does not load\n");
+        std::abort();
+    }
+    return pass;
 }

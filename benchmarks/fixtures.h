@@ -3,6 +3,12 @@
 
 #include <QByteArray>
 
+#include <memory>
+
+namespace Ostrel {
+class Pass;
+}
+
 // Where one member's data lies inside a package; an offset of 0, where a local header
 // always starts, means that there is no such member.
 struct MemberSpan
@@ -49,3 +55,6 @@ const Package &largePackage();
 QByteArray bundleOfTypicalPasses(int count);
 // The same bytes in a new allocation, as a package that arrived on its own would be.
 QByteArray deepCopy(const QByteArray &bytes);
+// The pass of package; a fixture that does not load ends the program, as nothing measured
+// on it would mean anything.
+std::unique_ptr<Ostrel::Pass> loadOrAbort(const Package &package);
